@@ -1,0 +1,6 @@
+#pragma once
+
+struct UrlTable {};
+struct RequestParamNames {};
+struct ResponseParamNames {};
+struct ResponseDataValues {};

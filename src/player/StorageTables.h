@@ -1,0 +1,5 @@
+#pragma once
+
+struct StorageNames {};
+struct DefaultPlayerData {};
+struct RateOptions {};
