@@ -1,0 +1,43 @@
+#include "Command.h"
+#include "app/GameConstants.h"
+#include "cards/CardSequence.h"
+#include "cards/MeldText.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int runMeld(kestrel::Arguments arguments);
+
+const kestrel::Command meld{
+    "meld",
+    "[--sort BYRANK|BYSUIT|BYMANUAL] CARDS | --batch",
+    "print the arrangement of a hand (card numbers joined by \",\") as JSON groups; --batch reads "
+    "lines \"WORD CARDS\" from standard input",
+    &runMeld,
+};
+const kestrel::CommandRegistration registration{meld};
+
+int runMeld(kestrel::Arguments arguments) {
+    if (arguments.size() == 1 && arguments[0] == "--batch")
+        return arrangeBatch(std::cin, std::cout) ? 0 : 1;
+
+    std::string_view sortWord = GameConstants::_gameSetting.BYRANK;
+    if (arguments.size() == 3 && arguments[0] == "--sort") {
+        sortWord = arguments[1];
+        arguments = arguments.subspan(2);
+    }
+    if (arguments.size() != 1 || arguments[0].starts_with("--") || !isSortWord(sortWord))
+        return kestrel::usageError(meld);
+    const HandText hand = readHandText(arguments[0]);
+    if (!hand.ok()) {
+        std::fprintf(stderr, "kestrel meld: %s\n", hand.problem.c_str());
+        return 1;
+    }
+    std::puts(arrangementJson(CardSequence().getSequence(hand.cards, sortWord)).c_str());
+    return 0;
+}
+
+} // namespace
