@@ -1,0 +1,39 @@
+#include "player/BonusManager.h"
+
+#include "app/ManagerConstants.h"
+#include "platform/engine/UserDefault.h"
+
+#include <iomanip>
+#include <sstream>
+
+std::string BonusManager::formatBonusTime(const std::tm& time) {
+    std::ostringstream text;
+    text << std::put_time(&time, std::string(TIME_FORMAT).c_str());
+    return text.str();
+}
+
+std::optional<std::tm> BonusManager::parseBonusTime(std::string_view text) {
+    std::tm time{};
+    std::istringstream input{std::string(text)};
+    input >> std::get_time(&time, std::string(TIME_FORMAT).c_str());
+    if (input.fail())
+        return std::nullopt;
+    time.tm_isdst = -1;
+    return time;
+}
+
+std::tm BonusManager::getLastBonusTimestamp() const {
+    auto stored = engine::UserDefault::getInstance()->getStringForKey(
+        ManagerConstants::_storageNames.LAST_BONUS_TIME, NEVER_COLLECTED);
+    if (auto time = parseBonusTime(stored))
+        return *time;
+    return *parseBonusTime(NEVER_COLLECTED);
+}
+
+void BonusManager::onBonusCompleted() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    engine::UserDefault::getInstance()->setStringForKey(ManagerConstants::_storageNames.LAST_BONUS_TIME,
+                                                        formatBonusTime(local));
+}
