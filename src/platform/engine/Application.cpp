@@ -1,0 +1,71 @@
+#include "platform/engine/Application.h"
+
+#include "platform/engine/Director.h"
+
+#include <cassert>
+#include <thread>
+
+namespace engine {
+namespace {
+
+Application* current = nullptr;
+
+} // namespace
+
+Application* Application::getInstance() {
+    return current;
+}
+
+Application::Application() {
+    assert(!current && "one application at a time");
+    current = this;
+}
+
+Application::~Application() {
+    if (current == this)
+        current = nullptr;
+}
+
+void Application::setAnimationInterval(double seconds) {
+    Director::getInstance()->setAnimationInterval(seconds);
+}
+
+bool Application::launch() {
+    if (launched_)
+        return !launchFailed_;
+    launched_ = true;
+    initGLContextAttrs();
+    launchFailed_ = !applicationDidFinishLaunching();
+    return !launchFailed_;
+}
+
+int Application::run() {
+    return launch() && runUntil([] { return false; }, std::chrono::milliseconds::max())
+               ? 0
+               : (launchFailed_ ? 1 : 0);
+}
+
+bool Application::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    if (!launch())
+        return false;
+    using Clock = std::chrono::steady_clock;
+    auto* director = Director::getInstance();
+    auto start = Clock::now();
+    auto deadline = timeout == std::chrono::milliseconds::max() ? Clock::time_point::max() : start + timeout;
+    auto lastFrame = start;
+    while (!director->hasEnded()) {
+        if (done())
+            return true;
+        auto interval = std::chrono::duration<double>(director->getAnimationInterval());
+        auto nextFrame = lastFrame + std::chrono::duration_cast<Clock::duration>(interval);
+        if (nextFrame > deadline)
+            return done();
+        std::this_thread::sleep_until(nextFrame);
+        auto now = Clock::now();
+        director->mainLoop(std::chrono::duration<float>(now - lastFrame).count());
+        lastFrame = now;
+    }
+    return done();
+}
+
+} // namespace engine

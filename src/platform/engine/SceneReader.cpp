@@ -1,0 +1,7 @@
+#include "platform/engine/SceneReader.h"
+
+namespace engine {
+
+void SceneReader::purgeCache() {}
+
+} // namespace engine

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+
+class SceneReader {
+public:
+    static void purgeCache();
+};
+
+} // namespace engine
