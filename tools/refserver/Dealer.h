@@ -1,0 +1,28 @@
+#pragma once
+
+#include "refserver/Cards.h"
+
+#include <random>
+
+namespace refserver {
+
+// Where the cards come from: a fresh deck for every hand and the shuffle of the discard pile when
+// it becomes the new stock. Tests stack the deck.
+class Dealer {
+public:
+    virtual ~Dealer() = default;
+    virtual Cards freshDeck() = 0;
+    virtual void shuffle(Cards& cards) = 0;
+};
+
+class RandomDealer final : public Dealer {
+public:
+    RandomDealer();
+    Cards freshDeck() override;
+    void shuffle(Cards& cards) override;
+
+private:
+    std::mt19937_64 random_;
+};
+
+} // namespace refserver
