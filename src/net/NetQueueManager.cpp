@@ -1,0 +1,104 @@
+#include "net/NetQueueManager.h"
+
+#include "services/LPHelper.h"
+
+#include <exception>
+
+NetQueueManager::NetQueueManager() : worker(&NetQueueManager::queueWorker, this) {}
+
+NetQueueManager::~NetQueueManager() {
+    {
+        std::lock_guard guard(lock);
+        stopping = true;
+    }
+    wakeUp.notify_all();
+    // A consumer that drops the last owner runs on the worker, which cannot wait for itself.
+    if (worker.get_id() == std::this_thread::get_id())
+        worker.detach();
+    else
+        worker.join();
+}
+
+void NetQueueManager::setPacketConsumer(PacketConsumer newConsumer) {
+    std::lock_guard guard(lock);
+    consumer = std::move(newConsumer);
+}
+
+void NetQueueManager::addPacketToQueue(std::string packet) {
+    {
+        std::lock_guard guard(lock);
+        queue.push_back(std::move(packet));
+    }
+    wakeUp.notify_one();
+}
+
+void NetQueueManager::onPacketProcessCompleted() {
+    {
+        std::lock_guard guard(lock);
+        processing = false;
+    }
+    wakeUp.notify_one();
+}
+
+void NetQueueManager::stopProcessFromPlay() {
+    std::lock_guard guard(lock);
+    processing = true;
+}
+
+void NetQueueManager::appBackground() {
+    std::lock_guard guard(lock);
+    held = true;
+}
+
+void NetQueueManager::appForeground() {
+    {
+        std::lock_guard guard(lock);
+        held = false;
+    }
+    wakeUp.notify_one();
+}
+
+void NetQueueManager::clearQueue() {
+    std::lock_guard guard(lock);
+    queue.clear();
+}
+
+size_t NetQueueManager::getQueueSize() const {
+    std::lock_guard guard(lock);
+    return queue.size();
+}
+
+void NetQueueManager::queueWorker() {
+    std::unique_lock guard(lock);
+    for (;;) {
+        wakeUp.wait(guard, [this] { return stopping || canHandOut(); });
+        if (stopping)
+            return;
+        processing = true;
+        std::string packet = std::move(queue.front());
+        queue.pop_front();
+        guard.unlock();
+        processPacket(packet);
+        guard.lock();
+    }
+}
+
+void NetQueueManager::processPacket(const std::string& packet) {
+    PacketConsumer handler;
+    {
+        std::lock_guard guard(lock);
+        handler = consumer;
+    }
+    if (!handler) {
+        LPHelper().printLog("packet queue: no dispatcher installed; message dropped");
+        onPacketProcessCompleted();
+        return;
+    }
+    try {
+        handler(packet);
+    } catch (const std::exception& error) {
+        // The message is lost either way; what must not happen is a queue that waits forever.
+        LPHelper().printLog(std::string("packet queue: dispatcher failed: ") + error.what());
+        onPacketProcessCompleted();
+    }
+}

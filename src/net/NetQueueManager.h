@@ -1,0 +1,56 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// Inbound table messages in arrival order, handed to the packet dispatcher one at a time on a
+// worker thread of their own. The next message goes out only when the previous one has been
+// reported complete, so a table never applies a message before it has finished showing the last.
+//
+// The dispatcher installs itself as the consumer with `setPacketConsumer`. The consumer runs on
+// the worker, without the queue's lock, and must answer every message it is given with exactly
+// one `onPacketProcessCompleted`, at once or later from any thread (the table scene reports when
+// its animation ends). Until a consumer is installed each message is completed unseen.
+class NetQueueManager {
+public:
+    using PacketConsumer = std::function<void(const std::string& packet)>;
+
+    NetQueueManager();
+    // Ends the worker once the message being processed, if any, has left the consumer.
+    ~NetQueueManager();
+    NetQueueManager(const NetQueueManager&) = delete;
+    NetQueueManager& operator=(const NetQueueManager&) = delete;
+
+    void setPacketConsumer(PacketConsumer consumer);
+
+    void addPacketToQueue(std::string packet);
+    void onPacketProcessCompleted();
+    // Blocks the queue as if a message were being processed; the lobby calls it just before the
+    // play request, so nothing is applied until the new table reports ready.
+    void stopProcessFromPlay();
+    // Holds the queue while the app is away; messages still queue up.
+    void appBackground();
+    void appForeground();
+    // Drops every waiting message; the one being processed is left alone.
+    void clearQueue();
+    size_t getQueueSize() const;
+
+private:
+    void queueWorker();
+    void processPacket(const std::string& packet);
+    bool canHandOut() const { return !queue.empty() && !processing && !held; }
+
+    bool processing = false;
+    bool held = false;
+    std::deque<std::string> queue;
+    bool stopping = false;
+    PacketConsumer consumer;
+    mutable std::mutex lock;
+    std::condition_variable wakeUp;
+    std::thread worker; // started last, once every field above exists
+};

@@ -1,0 +1,179 @@
+#include "net/NetQueueManager.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Stands in for the dispatcher: records what it is handed and leaves completion to the test.
+class RecordingDispatcher {
+public:
+    explicit RecordingDispatcher(NetQueueManager& queue) : queue_(queue) {
+        queue.setPacketConsumer([this](const std::string& packet) {
+            std::lock_guard lock(mutex_);
+            handed_.push_back(packet);
+            changed_.notify_all();
+        });
+    }
+
+    // Waits (bounded) until `count` messages have been handed out; returns them all.
+    std::vector<std::string> waitForHanded(size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 5s, [&] { return handed_.size() >= count; });
+        return handed_;
+    }
+
+    void complete() { queue_.onPacketProcessCompleted(); }
+
+private:
+    NetQueueManager& queue_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> handed_;
+};
+
+using Packets = std::vector<std::string>;
+
+TEST(NetQueueManager, HandsOutTheNextMessageOnlyAfterThePreviousIsComplete) {
+    NetQueueManager queue;
+    RecordingDispatcher dispatcher(queue);
+    queue.addPacketToQueue("213");
+    queue.addPacketToQueue("215");
+    EXPECT_EQ(dispatcher.waitForHanded(1), Packets{"213"});
+    EXPECT_EQ(queue.getQueueSize(), 1u) << "215 waits while 213 is being shown";
+
+    dispatcher.complete();
+    EXPECT_EQ(dispatcher.waitForHanded(2), (Packets{"213", "215"}));
+    EXPECT_EQ(queue.getQueueSize(), 0u);
+}
+
+TEST(NetQueueManager, AHeldQueueKeepsMessagesUntilTheAppIsBack) {
+    NetQueueManager queue;
+    RecordingDispatcher dispatcher(queue);
+    queue.addPacketToQueue("212");
+    ASSERT_EQ(dispatcher.waitForHanded(1), Packets{"212"});
+    queue.appBackground();
+    queue.addPacketToQueue("213");
+    dispatcher.complete();
+    queue.addPacketToQueue("214");
+    EXPECT_EQ(queue.getQueueSize(), 2u) << "held: nothing goes out, but messages still queue up";
+
+    queue.appForeground();
+    EXPECT_EQ(dispatcher.waitForHanded(2), (Packets{"212", "213"}));
+    dispatcher.complete();
+    EXPECT_EQ(dispatcher.waitForHanded(3), (Packets{"212", "213", "214"}));
+}
+
+TEST(NetQueueManager, ClearingDropsOnlyTheWaitingMessages) {
+    NetQueueManager queue;
+    RecordingDispatcher dispatcher(queue);
+    queue.addPacketToQueue("211");
+    ASSERT_EQ(dispatcher.waitForHanded(1), Packets{"211"});
+    queue.addPacketToQueue("212");
+    queue.addPacketToQueue("213");
+    queue.clearQueue();
+    EXPECT_EQ(queue.getQueueSize(), 0u);
+
+    dispatcher.complete(); // the message in hand still finishes normally
+    queue.addPacketToQueue("208");
+    EXPECT_EQ(dispatcher.waitForHanded(2), (Packets{"211", "208"}));
+}
+
+TEST(NetQueueManager, StopProcessFromPlayWaitsForTheTableToReportReady) {
+    NetQueueManager queue;
+    RecordingDispatcher dispatcher(queue);
+    queue.stopProcessFromPlay();
+    queue.addPacketToQueue("204");
+    queue.addPacketToQueue("205");
+    EXPECT_EQ(queue.getQueueSize(), 2u);
+
+    dispatcher.complete(); // the new table scene has entered
+    EXPECT_EQ(dispatcher.waitForHanded(1), Packets{"204"});
+    EXPECT_EQ(queue.getQueueSize(), 1u);
+}
+
+// Waits, bounded, for something another thread does.
+template <typename Predicate> bool eventually(Predicate done) {
+    for (int spin = 0; spin < 500 && !done(); ++spin)
+        std::this_thread::sleep_for(10ms);
+    return done();
+}
+
+// Producers, completions from the worker and from a second thread: every message comes out once,
+// in order, never two at a time.
+TEST(NetQueueManager, EveryMessageEndsInExactlyOneCompletion) {
+    constexpr int messageCount = 2000;
+    NetQueueManager queue;
+    std::atomic<int> inFlight{0};
+    std::atomic<int> overlaps{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> handed;
+    std::vector<int> laterCompletions;
+
+    queue.setPacketConsumer([&](const std::string& packet) {
+        if (++inFlight > 1)
+            ++overlaps;
+        const int number = std::stoi(packet);
+        std::lock_guard lock(mutex);
+        handed.push_back(number);
+        if (number % 2 == 0) { // complete at once, from the worker
+            --inFlight;
+            queue.onPacketProcessCompleted();
+        } else { // complete later, from the "main thread"
+            laterCompletions.push_back(number);
+            changed.notify_all();
+        }
+    });
+    std::thread mainThread([&] {
+        std::unique_lock lock(mutex);
+        for (int completed = 0; completed < messageCount / 2; ++completed) {
+            if (!changed.wait_for(lock, 5s, [&] { return !laterCompletions.empty(); }))
+                return;
+            laterCompletions.pop_back();
+            --inFlight;
+            queue.onPacketProcessCompleted();
+        }
+    });
+    std::thread producer([&] {
+        for (int i = 0; i < messageCount; ++i)
+            queue.addPacketToQueue(std::to_string(i));
+    });
+    producer.join();
+    mainThread.join();
+
+    std::vector<int> expected(messageCount);
+    for (int i = 0; i < messageCount; ++i)
+        expected[i] = i;
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(overlaps.load(), 0);
+}
+
+TEST(NetQueueManager, WithoutADispatcherOrWhenItFailsTheQueueMovesOn) {
+    NetQueueManager queue;
+    for (const char* packet : {"204", "205", "206"})
+        queue.addPacketToQueue(packet);
+    EXPECT_TRUE(eventually([&] { return queue.getQueueSize() == 0; })) << "completed unseen";
+
+    std::atomic<int> calls{0};
+    queue.setPacketConsumer([&](const std::string&) {
+        if (++calls == 1)
+            throw std::runtime_error("broken message");
+        queue.onPacketProcessCompleted();
+    });
+    queue.addPacketToQueue("207");
+    queue.addPacketToQueue("211");
+    EXPECT_TRUE(eventually([&] { return calls == 2; })) << "a failing dispatcher does not stall the queue";
+}
+
+} // namespace
