@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -59,6 +60,11 @@ void dropTopOfStock(CardList& closedDeck) {
         closedDeck.erase(closedDeck.begin());
 }
 
+// Counters raised from server values saturate instead of overflowing.
+void raiseSaturating(int& counter, std::int64_t by) {
+    counter = static_cast<int>(std::clamp<std::int64_t>(counter + by, INT_MIN, INT_MAX));
+}
+
 int truncateToInt(double amount) {
     return static_cast<int>(std::clamp(amount, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
@@ -79,9 +85,10 @@ void GameState::setPlayerPosition(int seat) {
 }
 
 void GameState::genrateSittingArrangement(int seat) {
+    std::int64_t next = seat; // a seat from the server may be any number; the step must not overflow
     for (int i = 0; i < seatCount; ++i) {
-        tableSeats[i] = seat;
-        seat = seat == seatCount ? 1 : seat + 1;
+        tableSeats[i] = static_cast<int>(next);
+        next = next == seatCount ? 1 : next + 1;
     }
 }
 
@@ -270,7 +277,7 @@ void GameState::discardCardPush(int tablePosition, int cardNumber) {
 }
 
 void GameState::transferOpenDeckCards(std::string_view closedDeckText) {
-    ++shuffleCount;
+    raiseSaturating(shuffleCount, 1);
     append(closedDeck, parseCardsFromString(closedDeckText));
     openDeck.clear();
 }
@@ -284,7 +291,7 @@ void GameState::spread(int box, std::string_view cards) {
     CardList* target = spreadBox(box);
     if (!target)
         return;
-    wait += SPREAD_WAIT;
+    raiseSaturating(wait, SPREAD_WAIT);
     ownSpreadBoxes.push_back(box);
     const CardList spreadCards = parseCardsFromString(cards);
     append(*target, spreadCards);
@@ -474,5 +481,5 @@ const CardList* GameState::spreadBox(int box) const {
 }
 
 void GameState::raiseWaitForOwnBox(int box) {
-    wait += static_cast<int>(std::count(ownSpreadBoxes.begin(), ownSpreadBoxes.end(), box));
+    raiseSaturating(wait, std::count(ownSpreadBoxes.begin(), ownSpreadBoxes.end(), box));
 }

@@ -2,6 +2,7 @@
 
 #include "CardNames.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -457,6 +458,20 @@ TEST(GameStateTest, WaitCounterNeverDropsBelowZero) {
     state.decrementWait();
     state.decrementWait();
     EXPECT_EQ(state.getWait(), 0);
+}
+
+TEST(GameStateTest, ServerValuesAtTheIntegerLimitsSaturate) {
+    GameState state = tableWithBoxes();
+    state.restoreWait(INT_MAX);
+    state.spread(3, cards("3S"));
+    state.hit(1, cards("7S"));
+    EXPECT_EQ(state.getWait(), INT_MAX);
+    state.onGameSyncPositionDetails(0, 0, 0, 0, 0, INT_MAX);
+    state.transferOpenDeckCards("");
+    EXPECT_FALSE(state.canShuffleDeck());
+
+    state.setPlayerPosition(INT_MAX);
+    EXPECT_EQ(state.getTablePosition(INT_MAX), 1);
 }
 
 TEST(GameStateTest, ClearPlayerDataForgetsTheHandAndKeepsTheTable) {
