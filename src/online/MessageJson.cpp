@@ -1,5 +1,9 @@
 #include "online/MessageJson.h"
 
+#include "services/LPHelper.h"
+
+#include <rapidjson/error/en.h>
+
 namespace {
 
 rapidjson::SizeType sizeOf(std::string_view text) {
@@ -11,8 +15,12 @@ rapidjson::SizeType sizeOf(std::string_view text) {
 rapidjson::Document parseMessage(std::string_view text) {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (document.HasParseError())
-        document.SetNull();
+    if (!document.HasParseError())
+        return document;
+    LPHelper().printLog(std::string("Packet is not JSON: ") +
+                        rapidjson::GetParseError_En(document.GetParseError()) + " at offset " +
+                        std::to_string(document.GetErrorOffset()));
+    document.SetNull();
     return document;
 }
 
