@@ -27,19 +27,18 @@ bool isMeld(std::span<const Card> cards) {
     return CardSequence::checkIsSameOfKind(cards) || CardSequence::checkIsSequence(cards);
 }
 
-// Takes the first card with that number out of the list; false when there is none.
-bool removeCard(CardList& cards, int cardNumber) {
-    auto found = std::find_if(cards.begin(), cards.end(),
-                              [cardNumber](const Card& card) { return card.getCardNumber() == cardNumber; });
-    if (found == cards.end())
-        return false;
-    cards.erase(found);
-    return true;
+CardList::iterator findCard(CardList& cards, int cardNumber) {
+    return std::find_if(cards.begin(), cards.end(),
+                        [cardNumber](const Card& card) { return card.getCardNumber() == cardNumber; });
 }
 
+// Takes the first card of each number out of the list; a card that is not there stays missing.
 void removeCards(CardList& from, const CardList& cards) {
-    for (const Card& card : cards)
-        removeCard(from, card.getCardNumber());
+    for (const Card& card : cards) {
+        auto found = findCard(from, card.getCardNumber());
+        if (found != from.end())
+            from.erase(found);
+    }
 }
 
 void append(CardList& to, const CardList& cards) {
@@ -47,8 +46,7 @@ void append(CardList& to, const CardList& cards) {
 }
 
 void moveCard(CardList& from, CardList& to, int cardNumber) {
-    auto found = std::find_if(from.begin(), from.end(),
-                              [cardNumber](const Card& card) { return card.getCardNumber() == cardNumber; });
+    auto found = findCard(from, cardNumber);
     if (found == from.end())
         return;
     to.push_back(*found);
@@ -247,6 +245,8 @@ Card GameState::fetchCardByPlayer(int deck, int cardNumber) {
     } else if (deck != DeckType::OPEN) {
         dropTopOfStock(closedDeck);
     }
+    // The server never draws from an empty discard pile; should it, the number it sent keeps the
+    // hand in step with it.
     playerCards.push_back(card);
     return card;
 }
@@ -349,7 +349,7 @@ bool GameState::isHitAllowed(int box, int cardNumber) const {
         return false;
     CardList cards = *target;
     cards.push_back(Card(cardNumber));
-    return CardSequence::checkIsSequence(cards) || CardSequence::checkIsSameOfKind(cards);
+    return isMeld(cards);
 }
 
 bool GameState::isHitCardFront(int box, std::string_view cardText) const {
