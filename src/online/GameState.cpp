@@ -237,6 +237,8 @@ void GameState::disablePass() {
 Card GameState::fetchCardByPlayer(int deck, int cardNumber) {
     currentFetchedDeck = deck;
     fetchedCompleted = true;
+    // A draw from an empty discard pile never comes; should it, the number sent keeps the hand in
+    // step with the server.
     Card card(cardNumber);
     if (deck == DeckType::OPEN && !openDeck.empty()) {
         // The top of the discard pile is the card drawn, whatever number came with it.
@@ -245,8 +247,6 @@ Card GameState::fetchCardByPlayer(int deck, int cardNumber) {
     } else if (deck != DeckType::OPEN) {
         dropTopOfStock(closedDeck);
     }
-    // The server never draws from an empty discard pile; should it, the number it sent keeps the
-    // hand in step with it.
     playerCards.push_back(card);
     return card;
 }
