@@ -1,5 +1,7 @@
 #include "net/NetQueueManager.h"
 
+#include "NetTestSupport.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,33 +15,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Stands in for the dispatcher: records what it is handed and leaves completion to the test.
-class RecordingDispatcher {
-public:
-    explicit RecordingDispatcher(NetQueueManager& queue) : queue_(queue) {
-        queue.setPacketConsumer([this](const std::string& packet) {
-            std::lock_guard lock(mutex_);
-            handed_.push_back(packet);
-            changed_.notify_all();
-        });
-    }
-
-    // Waits (bounded) until `count` messages have been handed out; returns them all.
-    std::vector<std::string> waitForHanded(size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, 5s, [&] { return handed_.size() >= count; });
-        return handed_;
-    }
-
-    void complete() { queue_.onPacketProcessCompleted(); }
-
-private:
-    NetQueueManager& queue_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> handed_;
-};
 
 using Packets = std::vector<std::string>;
 

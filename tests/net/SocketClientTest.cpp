@@ -1,7 +1,7 @@
 #include "platform/shell/SocketClient.h"
 
+#include "NetTestSupport.h"
 #include "ScriptedPeer.h"
-#include "platform/engine/Log.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -93,29 +93,6 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> reports_;
-};
-
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink({}); }
-
-    bool contains(std::string_view part) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& line : lines_)
-            if (line.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
 };
 
 class SocketClientTest : public ::testing::Test {

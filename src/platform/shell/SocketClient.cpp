@@ -1,6 +1,7 @@
 #include "platform/shell/SocketClient.h"
 
 #include "platform/engine/Log.h"
+#include "platform/shell/DesktopShell.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,6 +13,13 @@
 #include <sys/socket.h>
 #include <system_error>
 #include <unistd.h>
+
+// The library's receivers, found the way the Java side finds them: by name, at call time. Weak, so
+// that the shell still links into programs without the library; a missing receiver is skipped.
+extern "C" {
+__attribute__((weak)) void Java_com_varnholt_network_Client_sendPacketFromNative(JNIEnv*, jclass, jstring);
+__attribute__((weak)) void Java_com_varnholt_network_Client_socketConnected(JNIEnv*, jclass, jboolean);
+}
 
 namespace shell {
 namespace {
@@ -287,6 +295,45 @@ bool SocketClient::sendOn(Connection& connection, std::string_view message) {
         rest.remove_prefix(static_cast<size_t>(sent));
     }
     return true;
+}
+
+namespace {
+
+SocketClient::Listener nativeReceivers() {
+    return {[](std::string_view message) {
+                if (Java_com_varnholt_network_Client_sendPacketFromNative)
+                    callNative(&Java_com_varnholt_network_Client_sendPacketFromNative, message);
+            },
+            [](bool connected) {
+                if (Java_com_varnholt_network_Client_socketConnected)
+                    callNative(&Java_com_varnholt_network_Client_socketConnected, connected);
+            }};
+}
+
+const std::string& textArgument(const ShellCall& call) {
+    static const std::string none;
+    if (call.arguments.empty())
+        return none;
+    const auto* text = std::get_if<std::string>(&call.arguments.front());
+    return text ? *text : none;
+}
+
+} // namespace
+
+void installSocketClient(DesktopShell& shell, const std::string& host, uint16_t port) {
+    auto client = std::make_shared<SocketClient>(host, port, nativeReceivers());
+    shell.addMethod(socketClientClassPath, "connectSocket", "(Ljava/lang/String;)V",
+                    [client](const ShellCall& call) {
+                        client->connect(textArgument(call));
+                        return ShellValue{};
+                    });
+    shell.addMethod(socketClientClassPath, "writePacket", "(Ljava/lang/String;)V",
+                    [client](const ShellCall& call) {
+                        client->write(textArgument(call));
+                        return ShellValue{};
+                    });
+    shell.addMethod(socketClientClassPath, "isSocketConnected", "()Z",
+                    [client](const ShellCall&) { return ShellValue{client->isConnected()}; });
 }
 
 } // namespace shell

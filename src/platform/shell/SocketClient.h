@@ -12,6 +12,10 @@
 
 namespace shell {
 
+class DesktopShell;
+
+inline constexpr std::string_view socketClientClassPath = "com/varnholt/network/Client";
+
 // Cuts a byte stream into lines ending in "\n". A trailing "\r" is dropped and empty lines are
 // skipped: neither is a message.
 class LineFramer {
@@ -81,5 +85,11 @@ private:
     std::shared_ptr<Connection> current_;
     std::atomic<bool> connected_{false};
 };
+
+// Registers the socket client's static methods with the shell: "connectSocket" (connect, then send
+// the authentication message), "writePacket" and "isSocketConnected". Inbound lines and state
+// changes go to the library's exported receivers, as the phone's client calls them. The client
+// lives as long as the shell keeps the methods.
+void installSocketClient(DesktopShell& shell, const std::string& host, uint16_t port);
 
 } // namespace shell
