@@ -5,6 +5,7 @@
 #include "online/MessageJson.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/HttpClient.h"
+#include "platform/engine/Image.h"
 
 #include <random>
 
@@ -22,7 +23,8 @@ int randomTagNumber() {
 // The bytes are kept as they came (the decoder reads any format whatever the name) once they are
 // known to be an image, so an error page never replaces a good picture.
 bool isDecodableImage(const std::vector<char>& data) {
-    return !data.empty();
+    engine::Image image;
+    return image.initWithImageData(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
 }
 
 } // namespace
