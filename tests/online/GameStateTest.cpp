@@ -267,7 +267,7 @@ TEST(GameStateTest, HitsGoToTheEndOrTheFrontOfABox) {
         std::optional<int> byOpponent; // table position; none for the player's own hit
         int box;
         const char* hitCards;
-        bool appended;
+        bool appended; // what an opponent's hit answers
         const char* boxAfter;
         const char* handAfter;
         int waitAfter;
@@ -288,17 +288,14 @@ TEST(GameStateTest, HitsGoToTheEndOrTheFrontOfABox) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         GameState state = tableWithBoxes();
-        bool appended = false;
         if (c.byOpponent) {
-            appended = state.hitPush(*c.byOpponent, c.box, cards(c.hitCards));
+            EXPECT_EQ(state.hitPush(*c.byOpponent, c.box, cards(c.hitCards)), c.appended);
             EXPECT_EQ(text(state.getOpponentCards(*c.byOpponent)), cards(c.handAfter));
             EXPECT_EQ(text(state.getPlayerCards()), cards("3S 7S 7C"));
         } else {
             state.hit(c.box, cards(c.hitCards));
-            appended = c.appended;
             EXPECT_EQ(text(state.getPlayerCards()), cards(c.handAfter));
         }
-        EXPECT_EQ(appended, c.appended);
         EXPECT_EQ(text(state.getSpreadBox(c.box - 1)), cards(c.boxAfter));
         EXPECT_EQ(state.getWait(), c.waitAfter);
         EXPECT_EQ(state.getTableBox(c.box, 2), c.box);
