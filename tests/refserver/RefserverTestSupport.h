@@ -56,6 +56,18 @@ private:
     Cards top_;
 };
 
+// The scripted hand, for the player on seat 2 (dealt first, plays first) and the one on seat 1:
+// seat 2 can spread two melds, hit the ace in front of its run, and go out on its second turn
+// with the stock's 10D; seat 1 holds one meld, the 5S for the end of the run and 16 deadwood.
+inline Cards scriptedDeck() {
+    Cards deck = cards("2S 3S 4S AS 5H 5D 5C 7D 8D 9D");
+    for (int c : cards("10H JH QH 5S AC 3C 2D 4D 2H 4H"))
+        deck.push_back(c);
+    for (int c : cards("KD KC QC 10D")) // the open card, then the top of the stock
+        deck.push_back(c);
+    return deck;
+}
+
 // A parsed message with defaulting readers.
 class Message {
 public:

@@ -10,6 +10,7 @@ using refserver::testing::card;
 using refserver::testing::cards;
 using refserver::testing::Message;
 using refserver::testing::RecordingHost;
+using refserver::testing::scriptedDeck;
 using refserver::testing::StackedDealer;
 
 namespace {
@@ -19,17 +20,6 @@ constexpr PlayerId kBob = 2; // seat 2: dealt first, plays first
 constexpr PlayerId kCy = 3;
 constexpr int kStake = 100;
 constexpr int kClosed = 0;
-
-// Bob can spread two melds, hit the ace in front of his run and later go out; Ann holds one meld
-// and a card for the end of Bob's run.
-Cards scriptedDeck() {
-    Cards deck = cards("2S 3S 4S AS 5H 5D 5C 7D 8D 9D");  // Bob
-    for (int c : cards("10H JH QH 5S AC 3C 2D 4D 2H 4H")) // Ann: deadwood 16 once the meld and 5S are gone
-        deck.push_back(c);
-    for (int c : cards("KD KC QC 10D")) // the open card, then the top of the stock
-        deck.push_back(c);
-    return deck;
-}
 
 class Fixture {
 public:

@@ -128,6 +128,8 @@ void SocketServer::accept() {
             return;
         const int yes = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        if (limits_.sendBufferBytes > 0)
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &limits_.sendBufferBytes, sizeof limits_.sendBufferBytes);
         const ConnectionId id = nextId_++;
         auto& connection = connections_[id];
         connection.fd = fd;

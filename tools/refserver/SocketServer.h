@@ -17,6 +17,7 @@ struct SocketLimits {
     std::size_t maxQueuedOutput = 4 << 20; // a reader this far behind is dropped
     double requestsPerSecond = 40;         // sustained rate before a sender counts as flooding
     double requestBurst = 200;
+    int sendBufferBytes = 256 * 1024; // bounds what the kernel holds for a reader that stalls
 };
 
 // The socket side: one thread, one epoll set over non-blocking sockets, one JSON message per line.
