@@ -122,7 +122,7 @@ int connectOne(const addrinfo& address, int wake) {
     if (!waitFor(descriptor, POLLOUT, wake, connectTimeoutMs) ||
         ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
         ::close(descriptor);
-        errno = error;
+        errno = error != 0 ? error : ETIMEDOUT;
         return -1;
     }
     // Reads wait in poll; writes block, bounded by the send time-out.
@@ -141,14 +141,15 @@ int openStream(const std::string& host, uint16_t port, int wake) {
     const int lookup = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &addresses);
     if (lookup != 0) {
         logLine("cannot resolve " + host + ": " + ::gai_strerror(lookup));
+        errno = EHOSTUNREACH;
         return -1;
     }
     int descriptor = -1;
     for (const addrinfo* address = addresses; address && descriptor < 0; address = address->ai_next)
         descriptor = connectOne(*address, wake);
-    if (descriptor < 0)
-        logLine("cannot connect to " + host + ":" + std::to_string(port) + ": " + errorText(errno));
+    const int error = errno;
     ::freeaddrinfo(addresses);
+    errno = error;
     return descriptor;
 }
 
@@ -209,6 +210,8 @@ void SocketClient::stopReader() {
 void SocketClient::run(std::shared_ptr<Connection> connection, std::string firstMessage) {
     const int descriptor = openStream(host_, port_, connection->wake);
     if (descriptor < 0) {
+        if (!connection->abandoned)
+            logLine("cannot connect to " + host_ + ":" + std::to_string(port_) + ": " + errorText(errno));
         report(*connection, false);
         return;
     }
