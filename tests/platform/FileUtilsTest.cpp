@@ -44,6 +44,8 @@ TEST_F(FileUtilsTest, PropertyListsRoundTripEveryValueType) {
         {"no", false},
         {"text", "<&> \"quoted\" \xF0\x9F\x98\x80"},
         {"empty text", ""},
+        {"only spaces", "   "},
+        {"line breaks", "a\r\nb\tc\n"},
         {"list", ValueVector{1, "two", ValueVector{}, ValueMap{{"inner", 3.5}}}},
         {"nested", ValueMap{{"deeper", ValueMap{{"leaf", "x"}}}, {"empty", ValueMap{}}}},
     };
@@ -53,6 +55,14 @@ TEST_F(FileUtilsTest, PropertyListsRoundTripEveryValueType) {
     EXPECT_EQ(files->getValueMapFromFile(path), map);
     files->addSearchPath(files->getWritablePath());
     EXPECT_EQ(files->getValueMapFromFile("gData"), map);
+}
+
+TEST_F(FileUtilsTest, LayoutWhitespaceInAHandWrittenListIsNotAValue) {
+    std::string text =
+        "<plist>\n<dict>\n  <key>empty</key>\n  <dict>\n  </dict>\n  <key>none</key>\n  <array> </array>\n"
+        "  <key>one</key> <array> <integer>1</integer> </array>\n</dict>\n</plist>\n";
+    EXPECT_EQ(files->getValueMapFromData(text.data(), text.size()),
+              (ValueMap{{"empty", ValueMap{}}, {"none", ValueVector{}}, {"one", ValueVector{1}}}));
 }
 
 TEST_F(FileUtilsTest, AFloatIsStoredAsARealWithItsValue) {

@@ -44,6 +44,10 @@ template <class Bytes> Bytes readWholeFile(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Texts come back exactly as written: a text of only spaces is not taken for layout, and line
+// ends are not normalised (the writer leaves a carriage return as it is).
+constexpr unsigned parseOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+
 // Property lists: the reader accepts exactly what the writer produces, so a damaged file is
 // recognised rather than half read.
 class PropertyListReader {
@@ -86,9 +90,19 @@ private:
         return std::nullopt;
     }
 
+    // Layout whitespace inside a dict or array that holds nothing else.
+    static pugi::xml_node firstElement(const pugi::xml_node& node) {
+        auto child = node.first_child();
+        return child.type() == pugi::node_pcdata && isBlank(child.value()) ? child.next_sibling() : child;
+    }
+
+    static bool isBlank(std::string_view text) {
+        return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    }
+
     std::optional<ValueMap> readDict(const pugi::xml_node& dict, int depth) {
         ValueMap map;
-        for (auto key = dict.first_child(); key; key = key.next_sibling()) {
+        for (auto key = firstElement(dict); key; key = key.next_sibling()) {
             auto value = key.next_sibling();
             if (std::string_view(key.name()) != "key" || !value)
                 return std::nullopt;
@@ -103,7 +117,7 @@ private:
 
     std::optional<ValueVector> readArray(const pugi::xml_node& array, int depth) {
         ValueVector vector;
-        for (auto item : array.children()) {
+        for (auto item = firstElement(array); item; item = item.next_sibling()) {
             auto read = readValue(item, depth);
             if (!read)
                 return std::nullopt;
@@ -314,7 +328,7 @@ ValueMap FileUtils::getValueMapFromFile(std::string_view filename) const {
         return {};
     std::string content = readWholeFile<std::string>(path);
     pugi::xml_document document;
-    auto map = document.load_buffer(content.data(), content.size())
+    auto map = document.load_buffer(content.data(), content.size(), parseOptions)
                    ? PropertyListReader().readDocument(document)
                    : std::nullopt;
     if (!map) {
@@ -326,7 +340,7 @@ ValueMap FileUtils::getValueMapFromFile(std::string_view filename) const {
 
 ValueMap FileUtils::getValueMapFromData(const char* data, size_t size) const {
     pugi::xml_document document;
-    if (!data || !document.load_buffer(data, size))
+    if (!data || !document.load_buffer(data, size, parseOptions))
         return {};
     return PropertyListReader().readDocument(document).value_or(ValueMap());
 }
