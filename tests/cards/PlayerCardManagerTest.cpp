@@ -1,9 +1,12 @@
 #include "cards/PlayerCardManager.h"
 
 #include "CardNames.h"
+#include "platform/engine/ActionTimeline.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneReader.h"
 #include "platform/engine/testing/Pump.h"
 
 #include <atomic>
@@ -17,11 +20,13 @@ using engine::Vec2;
 namespace {
 
 constexpr Vec2 anchor{667, 120};
+constexpr const char* CARD_SCENE = "Cards/Card.csb";
 constexpr double LONGEST_MOVE = 0.3;
 
 class PlayerCardManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::FileUtils::getInstance()->addSearchPath(KESTREL_SOURCE_DIR "/res");
         engine::testing::Pump::setUpView({1334, 750});
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
@@ -34,21 +39,11 @@ protected:
         scene->addChild(label);
     }
 
-    // Card nodes shaped like the card scene file: a touch area and six hidden group markers.
+    // A card node from the card scene file, named by its card number as the table names it.
     Node* makeCard(const Card& card, Vec2 position) {
-        RefPtr<Node> node = Node::create();
+        RefPtr<Node> node = engine::SceneReader::createNode(CARD_SCENE);
         node->setName(std::to_string(card.getCardNumber()));
         node->setPosition(position);
-        RefPtr<Node> touchArea = Node::create();
-        touchArea->setName(std::string(PlayerCardManager::CARD_TOUCH));
-        touchArea->setContentSize({100, 140});
-        node->addChild(touchArea);
-        for (auto marker : PlayerCardManager::_colorGroupNodes) {
-            RefPtr<Node> child = Node::create();
-            child->setName(std::string(marker));
-            child->setVisible(false);
-            node->addChild(child);
-        }
         handNode->addChild(node);
         return node;
     }
@@ -105,6 +100,30 @@ std::string firstCards(std::size_t n) {
 }
 
 } // namespace
+
+TEST_F(PlayerCardManagerTest, TheCardSceneFileHasATouchAreaHiddenMarkersAndFlips) {
+    RefPtr<Node> card = engine::SceneReader::createNode(CARD_SCENE);
+    ASSERT_TRUE(card);
+    Node* touchArea = card->getChildByName(PlayerCardManager::CARD_TOUCH);
+    ASSERT_TRUE(touchArea);
+    EXPECT_GT(touchArea->getContentSize().width, 0);
+    EXPECT_EQ(visibleMarkers(card), std::vector<std::string>{});
+    for (auto name : {"CardBack", "CardFront", "Blackout", "Blackout_small", "Score1", "Score"})
+        EXPECT_TRUE(card->getChildByName(name)) << name;
+
+    handNode->addChild(card);
+    RefPtr<engine::ActionTimeline> timeline = engine::SceneReader::createTimeline(CARD_SCENE);
+    ASSERT_TRUE(timeline);
+    card->runAction(timeline);
+    for (const auto& [animation, frontShown] :
+         {std::pair{"FlipToFront", true}, std::pair{"FlipToBack", false}}) {
+        SCOPED_TRACE(animation);
+        timeline->play(animation, false);
+        pump.advance(0.5);
+        EXPECT_EQ(card->getChildByName("CardFront")->isVisible(), frontShown);
+        EXPECT_EQ(card->getChildByName("CardBack")->isVisible(), !frontShown);
+    }
+}
 
 TEST_F(PlayerCardManagerTest, FanDropsAndTiltsEachCardByTheCountOfCards) {
     const std::vector<std::vector<float>> drops = {
@@ -387,7 +406,7 @@ TEST_F(PlayerCardManagerTest, TheFirstGroupsCardsStopTakingTouches) {
         listener->onTouchBegan = [&touched, node](engine::Touch* touch, engine::Event*) {
             Node* area = node->getChildByName("card_touch");
             const Vec2 at = area->convertToNodeSpace(touch->getLocation());
-            if (!engine::Rect(0, 0, 100, 140).containsPoint(at))
+            if (!engine::Rect(Vec2::ZERO, area->getContentSize()).containsPoint(at))
                 return false;
             touched.push_back(std::stoi(node->getName()));
             return true;
