@@ -1,5 +1,6 @@
 #include "app/DeploymentSettings.h"
 
+#include "player/ServerAnswer.h"
 #include "services/LPHelper.h"
 
 #include <array>
@@ -87,16 +88,14 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(std::string_view 
     if (document.HasParseError() || !document.IsObject())
         return std::nullopt;
     DeploymentSettings settings;
-    for (auto setting : textSettings) {
-        auto found = document.FindMember(rapidjson::StringRef(setting.name.data(), setting.name.size()));
-        if (found != document.MemberEnd() && found->value.IsString())
-            settings.*setting.member = found->value.GetString();
-    }
+    ServerAnswer members(document);
+    for (auto setting : textSettings)
+        if (auto value = members.text(setting.name))
+            settings.*setting.member = std::string(*value);
     endWithSlash(settings.baseAddress);
-    auto port = document.FindMember(rapidjson::StringRef(socketPortName.data(), socketPortName.size()));
-    if (port != document.MemberEnd() && port->value.IsInt() && port->value.GetInt() >= 1 &&
-        port->value.GetInt() <= 65535)
-        settings.socketPort = port->value.GetInt();
+    auto* port = members.member(socketPortName);
+    if (port && port->IsInt() && port->GetInt() >= 1 && port->GetInt() <= 65535)
+        settings.socketPort = port->GetInt();
     return settings;
 }
 

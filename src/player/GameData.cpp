@@ -1,6 +1,7 @@
 #include "player/GameData.h"
 
 #include "platform/engine/FileUtils.h"
+#include "player/ServerAnswer.h"
 
 #include <array>
 #include <charconv>
@@ -44,10 +45,11 @@ void GameData::setRestoreData(const std::string& text) {
         rapidjson::Document record;
         record.Parse(text.data(), text.size());
         if (!record.HasParseError() && record.IsObject()) {
+            ServerAnswer members(record);
             auto take = [&](std::string_view key, int& counter) {
-                auto found = record.FindMember(rapidjson::StringRef(key.data(), key.size()));
-                if (found != record.MemberEnd() && found->value.IsInt())
-                    counter = found->value.GetInt();
+                auto* found = members.member(key);
+                if (found && found->IsInt())
+                    counter = found->GetInt();
             };
             take(BIGGIN_KEY, bigGinWon);
             take(GIN_KEY, ginWon);
