@@ -24,7 +24,7 @@ void LoaderProgressReader::purge() {
     instance().reset();
 }
 
-engine::RefPtr<engine::Node> LoaderProgressReader::createNode() {
+engine::RefPtr<engine::Node> LoaderProgressReader::createNodeWithSceneFile(const engine::CustomNodeInfo&) {
     auto bar = LoaderProgress::create();
     currentBar_ = bar.get();
     return bar;

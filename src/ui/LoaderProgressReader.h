@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/Node.h"
+#include "platform/engine/NodeReader.h"
 
 #include <functional>
 #include <string_view>
@@ -8,14 +8,14 @@
 class LoaderProgress;
 
 // Builds the loading bars of scene files and drives the last one built.
-class LoaderProgressReader {
+class LoaderProgressReader : public engine::NodeReader {
 public:
     static constexpr std::string_view NAME = "LoaderProgressReader";
 
     static LoaderProgressReader* getInstance();
     static void purge();
 
-    engine::RefPtr<engine::Node> createNode();
+    engine::RefPtr<engine::Node> createNodeWithSceneFile(const engine::CustomNodeInfo& info) override;
     LoaderProgress* getCurrentBar() const { return currentBar_; }
 
     // Advances the last bar built by `portion` percent; `done` runs when it is full. Without a

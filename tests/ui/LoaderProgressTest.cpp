@@ -26,7 +26,7 @@ struct BarOnStage : ::testing::Test {
     }
 
     void putBarOnStage() {
-        auto node = LoaderProgressReader::getInstance()->createNode();
+        auto node = LoaderProgressReader::getInstance()->createNodeWithSceneFile({});
         bar = dynamic_cast<LoaderProgress*>(node.get());
         ASSERT_NE(bar, nullptr);
         auto loading = engine::ui::LoadingBar::create();
@@ -137,7 +137,7 @@ TEST(LoaderProgressReaderTest, WithoutABarDoneRunsAtOnce) {
 }
 
 TEST(LoaderProgressReaderTest, ForgetsABarThatIsGone) {
-    auto node = LoaderProgressReader::getInstance()->createNode();
+    auto node = LoaderProgressReader::getInstance()->createNodeWithSceneFile({});
     EXPECT_EQ(LoaderProgressReader::getInstance()->getCurrentBar(), node.get());
     node = nullptr;
     EXPECT_EQ(LoaderProgressReader::getInstance()->getCurrentBar(), nullptr);
