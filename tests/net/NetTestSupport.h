@@ -1,8 +1,10 @@
 #pragma once
 
+#include "TempDir.h"
 #include "app/ManagerConstants.h"
 #include "net/NetQueueManager.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 
 #include <chrono>
@@ -11,6 +13,16 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A fresh writable folder for the test, in place before anything opens the stored settings:
+// declare it first.
+class WritableFolder {
+public:
+    WritableFolder() { engine::FileUtils::getInstance()->setWritablePath(dir_.str()); }
+
+private:
+    TempDir dir_;
+};
 
 // Collects the diagnostic lines written while it lives.
 class LogCapture {
