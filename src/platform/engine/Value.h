@@ -25,7 +25,7 @@ public:
     Value(int value) : data_(value) {}
     Value(float value) : data_(value) {}
     Value(double value) : data_(value) {}
-    Value(const char* value) : data_(std::string(value)) {}
+    Value(const char* value) : data_(std::string(value ? value : "")) {}
     Value(std::string_view value) : data_(std::string(value)) {}
     Value(std::string value) : data_(std::move(value)) {}
     Value(ValueVector value);
