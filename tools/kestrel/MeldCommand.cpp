@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <string>
 
 namespace {
 
@@ -14,8 +13,7 @@ int runMeld(kestrel::Arguments arguments);
 const kestrel::Command meld{
     "meld",
     "[--sort BYRANK|BYSUIT|BYMANUAL] CARDS | --batch",
-    "print the arrangement of a hand (card numbers joined by \",\") as JSON groups; --batch reads "
-    "lines \"WORD CARDS\" from standard input",
+    "print the melds and deadwood of a hand such as 4,5,6,7; --batch reads lines \"WORD CARDS\"",
     &runMeld,
 };
 const kestrel::CommandRegistration registration{meld};
