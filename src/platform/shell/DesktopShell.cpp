@@ -152,7 +152,8 @@ bool DesktopShell::loadAnswers(std::string_view json) {
         return false;
     }
     std::vector<std::pair<Key, ShellValue>> answers;
-    for (const auto& owner : document.GetObject()) {
+    const auto& root = document;
+    for (const auto& owner : root.GetObject()) {
         if (!owner.value.IsObject()) {
             engine::log("DesktopShell: answers of " + std::string(owner.name.GetString()) +
                         " are not an object");
