@@ -110,7 +110,7 @@ PlayerCardManager::_screenPos PlayerCardManager::entryFor(engine::Node* cardNode
     entry.rotation = cardNode->getRotation();
     entry.x = cardNode->getPositionX();
     entry.y = cardNode->getPositionY();
-    entry.groupName = _colorGroupNodes[0];
+    entry.markerName = _colorGroupNodes[0];
     entry.node = cardNode;
     return entry;
 }
@@ -245,7 +245,7 @@ std::vector<PlayerCardManager::_screenPos> PlayerCardManager::groupCards(std::st
             _screenPos entry = entries_[i];
             entry.grouped = meld;
             entry.groupId = meld ? group : NO_GROUP;
-            entry.groupName = groupMarkerName(meld ? group : 1);
+            entry.markerName = groupMarkerName(meld ? group : 1);
             grouped.push_back(std::move(entry));
         }
         if (meld)
@@ -293,7 +293,7 @@ void PlayerCardManager::layOutFan(const std::vector<_screenPos>& entries, engine
         card->runAction(engine::RotateTo::create(ROTATE_SECONDS, tilt));
         card->runAction(engine::Sequence::create(
             engine::EaseBackOut::create(engine::MoveTo::create(MOVE_SECONDS, Vec2(x, y))),
-            engine::CallFunc::create([card, grouped = entry.grouped, marker = entry.groupName] {
+            engine::CallFunc::create([card, grouped = entry.grouped, marker = entry.markerName] {
                 refreshGroupMarkers(card, grouped, marker);
             })));
 

@@ -22,17 +22,22 @@ class Node;
 // engine's main thread.
 class PlayerCardManager {
 public:
+    // One card of the hand. Its place is where the card was when last stored, not where the
+    // last layout is moving it.
     struct _screenPos {
         int cardNumber = 0;
         bool selected = false;
-        bool spare = false;
+        bool spare = false; // never set
         bool grouped = false;
+        // 1, 2, 3... for the meld groups in hand order.
         int groupId = NO_GROUP;
         int zOrder = 0;
         float rotation = 0;
         float x = 0;
         float y = 0;
-        std::string groupName;
+        // The marker child the card shows while grouped: "Group" and the group id.
+        std::string markerName;
+        // Owned by the table scene.
         engine::Node* node = nullptr;
     };
 

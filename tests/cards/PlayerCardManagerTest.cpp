@@ -267,7 +267,7 @@ TEST_F(PlayerCardManagerTest, GroupingPutsMeldsFirstNumberedInHandOrder) {
         SCOPED_TRACE(i);
         EXPECT_EQ(entries[i].groupId, groupIds[i]);
         EXPECT_EQ(entries[i].grouped, groupIds[i] > 0);
-        EXPECT_EQ(entries[i].groupName, markers[i]);
+        EXPECT_EQ(entries[i].markerName, markers[i]);
         EXPECT_FALSE(entries[i].spare);
     }
     EXPECT_TRUE(entries[3].selected) << "the selection stays with its card";
@@ -297,7 +297,7 @@ TEST_F(PlayerCardManagerTest, MarkersShowEachCardsGroupWhenTheMoveEnds) {
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.cardNumber);
         const auto expected =
-            entry.grouped ? std::vector<std::string>{entry.groupName} : std::vector<std::string>{};
+            entry.grouped ? std::vector<std::string>{entry.markerName} : std::vector<std::string>{};
         EXPECT_EQ(visibleMarkers(entry.node), expected);
     }
     EXPECT_EQ(entries.front().cardNumber, 9);
