@@ -395,6 +395,10 @@ void PlayerDataManager::startF_Reg() {
 void PlayerDataManager::onRegistrationComplete(const rapidjson::Document& document) {
     ServerAnswer answer(document);
     auto code = answer.result();
+    if (!code) {
+        reportRegistration("no answer");
+        return;
+    }
     if (startsWith(code, results.SUCCESS)) {
         if (getCurrentPlayerData()->isPlayerReg() == defaults.PLAYER_REGISTERED)
             markRegistered();
@@ -408,16 +412,27 @@ void PlayerDataManager::onRegistrationComplete(const rapidjson::Document& docume
         lpHelper->setUserID(getCurrentPlayerData()->getGuid());
         lpHelper->trackEventOnce(text(lpEvents.FIRST_FREG));
         lpHelper->trackEvent(text(lpEvents.FREG_COMPLETE));
+        reportRegistration("accepted");
         return;
     }
-    if (code == results.FAILURE || !startsWith(code, "0"))
+    if (code == results.FAILURE) {
+        reportRegistration("refused");
         return;
+    }
     auto guid = answer.text(answerKeys.GUID);
-    if (!guid)
+    if (!startsWith(code, "0") || !guid) {
+        reportRegistration("ignored");
         return;
+    }
     updateGUID(text(*guid));
     if (getCurrentPlayerData()->isPlayerReg() == defaults.PLAYER_REGISTERED)
         markRegistered();
+    reportRegistration("identifier replaced");
+}
+
+void PlayerDataManager::reportRegistration(std::string_view outcome) const {
+    if (registrationObserver)
+        registrationObserver(outcome);
 }
 
 void PlayerDataManager::markRegistered() {

@@ -129,6 +129,13 @@ public:
     void onIAPReverse(const std::string& productId);
     void onUpdateProductsComplete(const rapidjson::Document& answer);
 
+    // Told how each registration answer was taken: "accepted", "identifier replaced", "refused",
+    // "ignored" (another code) or "no answer" (not a server answer: no network, HTTP error, ...).
+    using RegistrationObserver = std::function<void(std::string_view outcome)>;
+    void setRegistrationObserver(RegistrationObserver observer) {
+        registrationObserver = std::move(observer);
+    }
+
     // Answer handlers, reached through the requests above.
     void onRegistrationComplete(const rapidjson::Document& answer);
     void onFbConnectComplete(const rapidjson::Document& answer);
@@ -152,6 +159,7 @@ private:
     void socialGraphRequest(const std::map<std::string, std::string>& parameters, std::string_view tag);
     TokenCipher& cipher();
     int serverProductChips(const std::string& productId) const;
+    void reportRegistration(std::string_view outcome) const;
     void raiseEvent(std::string_view name, const std::string* text = nullptr);
 
     std::unique_ptr<NetworkUtil> networkUtil;
@@ -162,6 +170,7 @@ private:
     std::unique_ptr<Player> player;
     std::unique_ptr<GameData> gameData;
     std::unique_ptr<TokenCipher> tokenCipher;
+    RegistrationObserver registrationObserver;
 
     bool playerDataLoaded = false;
     std::atomic<bool> playerAuthenticated{false};

@@ -230,10 +230,13 @@ TEST_F(PlayerDataManagerTest, BalanceAndLevelUpdatesReachTheStore) {
 TEST_F(PlayerDataManagerTest, RegistrationAnswers) {
     hub().initPlayer();
     settle();
+    std::string outcome;
+    hub().setRegistrationObserver([&](std::string_view seen) { outcome = seen; });
     std::string guid = hub().getCurrentPlayerData()->getGuid();
     struct Case {
         const char* label;
         std::string answer;
+        std::string outcome;
         bool connects;
         int registered;
         std::string guid;
@@ -241,25 +244,26 @@ TEST_F(PlayerDataManagerTest, RegistrationAnswers) {
     };
     const std::string huge = R"({"r":"7","pad":")" + std::string(4 << 20, 'x') + R"("})";
     const Case cases[] = {
-        {"failure", R"({"r":"-99","eb":1})", false, 1, guid, 2500},
-        {"not JSON", "<html>", false, 1, guid, 2500},
-        {"no result", R"({"eb":5000})", false, 1, guid, 2500},
-        {"result of the wrong type", R"({"r":1,"eb":5000})", false, 1, guid, 2500},
-        {"unknown code", R"({"r":"7","guid":"g-9"})", false, 1, guid, 2500},
-        {"very large", huge, false, 1, guid, 2500},
-        {"deeply nested", std::string(100000, '['), false, 1, guid, 2500},
-        {"existing account without guid", R"({"r":"0"})", false, 1, guid, 2500},
-        {"existing account with mistyped guid", R"({"r":"0","guid":5})", false, 1, guid, 2500},
-        {"existing account", R"({"r":"0","guid":"g-2"})", false, 0, "g-2", 2500},
-        {"success with a mistyped balance", R"({"r":"1","eb":"lots"})", true, 0, "g-2", 2500},
-        {"success with a balance and a server", R"({"r":"1","eb":5000,"server":"10.0.0.9"})", true, 0, "g-2",
-         5000},
-        {"success", R"({"r":"1"})", true, 0, "g-2", 5000},
+        {"failure", R"({"r":"-99","eb":1})", "refused", false, 1, guid, 2500},
+        {"not JSON", "<html>", "no answer", false, 1, guid, 2500},
+        {"no result", R"({"eb":5000})", "no answer", false, 1, guid, 2500},
+        {"result of the wrong type", R"({"r":1,"eb":5000})", "no answer", false, 1, guid, 2500},
+        {"unknown code", R"({"r":"7","guid":"g-9"})", "ignored", false, 1, guid, 2500},
+        {"very large", huge, "ignored", false, 1, guid, 2500},
+        {"deeply nested", std::string(100000, '['), "no answer", false, 1, guid, 2500},
+        {"existing account without guid", R"({"r":"0"})", "ignored", false, 1, guid, 2500},
+        {"existing account with mistyped guid", R"({"r":"0","guid":5})", "ignored", false, 1, guid, 2500},
+        {"existing account", R"({"r":"0","guid":"g-2"})", "identifier replaced", false, 0, "g-2", 2500},
+        {"success with a mistyped balance", R"({"r":"1","eb":"lots"})", "accepted", true, 0, "g-2", 2500},
+        {"success with a balance and a server", R"({"r":"1","eb":5000,"server":"10.0.0.9"})", "accepted",
+         true, 0, "g-2", 5000},
+        {"success", R"({"r":"1"})", "accepted", true, 0, "g-2", 5000},
     };
     size_t connects = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         answer(c.answer, &PlayerDataManager::onRegistrationComplete);
+        EXPECT_EQ(outcome, c.outcome);
         connects += c.connects ? 1 : 0;
         auto* player = hub().getCurrentPlayerData();
         EXPECT_EQ(socketConnects(), connects);
@@ -380,8 +384,15 @@ TEST_F(PlayerDataManagerTest, TheAccessTokenNeverAppearsInTheClear) {
     engine::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
     const std::string token = "EAAB-very-secret-token";
     hub().initPlayer();
+    hub().getCurrentPlayerData()->setFbSocialId("fb-1");
     hub().getCurrentPlayerData()->setFbAccessToken(token);
     hub().savePlayerData();
+    hub().startF_Reg();
+    settle();
+    ASSERT_EQ(server.receivedAt("/f_reg.php").size(), 2u);
+    EXPECT_NE(server.receivedAt("/f_reg.php").back().param("p").find(R"("sid":"fb-1","fbtoken":")" + token),
+              std::string::npos)
+        << "the server still gets the token";
 
     std::string stored = store().getStringForKey(keys.FB_ACCESS_TOKEN, "");
     EXPECT_FALSE(stored.empty());
