@@ -164,6 +164,17 @@ TEST_F(PlayerCardManagerTest, FanDropsAndTiltsEachCardByTheCountOfCards) {
     }
 }
 
+TEST_F(PlayerCardManagerTest, AHandLargerThanTheFanTablesLiesFlat) {
+    const auto nodes = deal("AS 2C 3H 4S 5D 6H 7C 8D 9S 10C JH QS KD");
+    layOut(true);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(nodes[i]->getPositionX(), anchor.x + (static_cast<float>(i) - 6) * 70);
+        EXPECT_FLOAT_EQ(nodes[i]->getPositionY(), anchor.y);
+        EXPECT_FLOAT_EQ(nodes[i]->getRotation(), 0);
+    }
+}
+
 TEST_F(PlayerCardManagerTest, SpacingDependsOnTheSceneFileAndTheCountOfCards) {
     struct Case {
         std::string_view sceneFile;
