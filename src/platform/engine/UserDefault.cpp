@@ -82,26 +82,40 @@ UserDefault::~UserDefault() {
 }
 
 void UserDefault::open() {
-    if (tryOpen())
+    std::string problem = tryOpen();
+    if (problem.empty())
         return;
-    moveAside(sqlite3_errstr(sqlite3_extended_errcode(database_)));
-    close();
+    moveAside(problem);
     values_.clear();
-    if (tryOpen())
+    if (tryOpen().empty())
         return;
     log("UserDefault: cannot create " + path_ + "; settings are kept in memory only");
     close();
 }
 
-bool UserDefault::tryOpen() {
+std::string UserDefault::tryOpen() {
     close();
     constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path_.c_str(), &database_, flags, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(database_, 2000);
     constexpr const char* schema =
         "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
-    return sqlite3_exec(database_, schema, nullptr, nullptr, nullptr) == SQLITE_OK && loadAll();
+    bool opened = sqlite3_open_v2(path_.c_str(), &database_, flags, nullptr) == SQLITE_OK &&
+                  sqlite3_exec(database_, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!opened || !loadAll())
+        return sqlite3_errstr(sqlite3_extended_errcode(database_));
+    // A damaged index would only show when a later flush writes through it.
+    if (!isIntact())
+        return "damaged database";
+    sqlite3_busy_timeout(database_, 2000);
+    return {};
+}
+
+bool UserDefault::isIntact() const {
+    sqlite3_stmt* check = nullptr;
+    bool intact = sqlite3_prepare_v2(database_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                  sqlite3_step(check) == SQLITE_ROW &&
+                  std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    return intact;
 }
 
 bool UserDefault::loadAll() {

@@ -48,8 +48,10 @@ public:
 private:
     explicit UserDefault(std::string path);
     void open();
-    bool tryOpen();
+    // Empty when the file is open and readable, otherwise what is wrong with it.
+    std::string tryOpen();
     bool loadAll();
+    bool isIntact() const;
     void close();
     void moveAside(std::string_view reason);
     const std::string* find(std::string_view key) const;
