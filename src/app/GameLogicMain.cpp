@@ -1,0 +1,20 @@
+#include "app/GameLogicMain.h"
+
+#include "app/IAPListener.h"
+#include "platform/plugins/SocialLoginPlugin.h"
+#include "platform/plugins/StorePlugin.h"
+#include "player/FBListener.h"
+
+#include <memory>
+
+void GameLogicMain::initAll() {
+    auto& store = plugins::StorePlugin::getInstance();
+    // The platform's own product configuration; purchases are checked on the player's side too.
+    store.init({}, true);
+    auto& socialLogin = plugins::SocialLoginPlugin::getInstance();
+    socialLogin.init();
+
+    store.setListener(std::make_unique<IAPListener>());
+    store.refresh();
+    socialLogin.setListener(std::make_unique<FBListener>());
+}
