@@ -212,6 +212,9 @@ TEST_F(ActionTimelineTest, AnswersAboutItsAnimations) {
     EXPECT_TRUE(timeline->IsAnimationInfoExists("Extra"));
     timeline->removeAnimationInfo("Extra");
     EXPECT_FALSE(timeline->IsAnimationInfoExists("Extra"));
+    auto copy = timeline->clone();
+    EXPECT_TRUE(copy->IsAnimationInfoExists("LeaveScene"));
+    EXPECT_FALSE(copy->isPlaying());
 }
 
 TEST_F(ActionTimelineTest, WaitsWhileItsNodeIsOffStage) {

@@ -35,6 +35,13 @@ ActionTimeline::ActionTimeline(std::shared_ptr<const TimelineData> data)
     : data_(data ? std::move(data) : std::make_shared<const TimelineData>()), animations_(data_->animations),
       timeSpeed_(data_->speed) {}
 
+RefPtr<ActionTimeline> ActionTimeline::clone() const {
+    auto copy = create(data_);
+    copy->animations_ = animations_;
+    copy->timeSpeed_ = timeSpeed_;
+    return copy;
+}
+
 void ActionTimeline::play(const std::string& animationName, bool loop) {
     auto found = std::find_if(animations_.begin(), animations_.end(),
                               [&](const AnimationInfo& info) { return info.name == animationName; });

@@ -85,6 +85,8 @@ public:
 
     static RefPtr<ActionTimeline> create();
     static RefPtr<ActionTimeline> create(std::shared_ptr<const TimelineData> data);
+    // The same animations and keyframes, not playing, without callbacks.
+    RefPtr<ActionTimeline> clone() const;
 
     // Plays a named animation; an unknown name changes nothing.
     void play(const std::string& animationName, bool loop);

@@ -40,9 +40,10 @@ bool Application::launch() {
 }
 
 int Application::run() {
-    return launch() && runUntil([] { return false; }, std::chrono::milliseconds::max())
-               ? 0
-               : (launchFailed_ ? 1 : 0);
+    if (!launch())
+        return 1;
+    runUntil([] { return false; }, std::chrono::milliseconds::max());
+    return 0;
 }
 
 bool Application::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

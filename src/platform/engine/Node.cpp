@@ -194,10 +194,7 @@ void Node::setScale(float scaleX, float scaleY) {
 
 void Node::setContentSize(const Size& size) {
     assertMainThread();
-    if (size == contentSize_)
-        return;
     contentSize_ = size;
-    onSizeChanged();
 }
 
 void Node::setAnchorPoint(Vec2 anchorPoint) {

@@ -170,8 +170,6 @@ public:
 
 protected:
     Node();
-    // Called when the content size, anchor or scale changed, for widgets that lay out their parts.
-    virtual void onSizeChanged() {}
 
 private:
     void insertChild(RefPtr<Node> child);

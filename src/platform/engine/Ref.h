@@ -9,6 +9,8 @@ namespace engine {
 // Intrusive reference count. An object starts unowned (count 0); the first RefPtr or retain()
 // takes it, and the last release() deletes it. There is no autorelease pool: whoever keeps an
 // object holds a RefPtr to it (a parent holds its children, the action manager its actions).
+// So keep what a create() returns in a RefPtr, or hand it over at once: a raw pointer taken from
+// the temporary is left dangling.
 class Ref {
 public:
     Ref(const Ref&) = delete;
