@@ -1,8 +1,10 @@
 #include "RawClient.h"
+#include "platform/engine/Log.h"
 #include "refserver/RefServer.h"
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 using namespace refserver;
 using namespace refserver::testing;
@@ -280,22 +282,31 @@ TEST(Protocol, BadInputClosesOnlyTheConnectionThatSentIt) {
     options.limits.sendBufferBytes = 32 * 1024;
     Server server(options);
     DealtTable table(server);
+    std::mutex logMutex;
+    std::vector<std::string> log;
+    engine::setLogSink([&](std::string_view line) {
+        std::lock_guard lock(logMutex);
+        log.emplace_back(line);
+    });
 
     struct Case {
         const char* label;
         std::function<void(RawClient&)> offend;
+        const char* reason;
     };
     const Case cases[] = {
-        {"malformed line", [](RawClient& c) { c.send("{\"REQCODE\":"); }},
-        {"a JSON array", [](RawClient& c) { c.send("[1,2,3]"); }},
-        {"a line over 1 MiB", [](RawClient& c) { c.sendRaw(std::string((1 << 20) + 16, 'x')); }},
+        {"malformed line", [](RawClient& c) { c.send("{\"REQCODE\":"); }, "not a JSON object"},
+        {"a JSON array", [](RawClient& c) { c.send("[1,2,3]"); }, "not a JSON object"},
+        {"a line over 1 MiB", [](RawClient& c) { c.sendRaw(std::string((1 << 20) + 16, 'x')); },
+         "size limit"},
         {"a flood",
          [](RawClient& c) {
              std::string burst;
              for (int i = 0; i < 1000; ++i)
                  burst += "{\"REQCODE\":\"18\"}\n";
              c.sendRaw(burst);
-         }},
+         },
+         "flood"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.label);
@@ -304,6 +315,11 @@ TEST(Protocol, BadInputClosesOnlyTheConnectionThatSentIt) {
         rogue.send(authPacket("rogue"));
         row.offend(rogue);
         EXPECT_TRUE(rogue.closedByServer());
+        {
+            std::lock_guard lock(logMutex);
+            ASSERT_FALSE(log.empty());
+            EXPECT_NE(log.back().find(row.reason), std::string::npos) << log.back();
+        }
 
         table.ann->send(R"({"REQCODE":111,"ROOM_ID":1,"CODE":"M1"})");
         EXPECT_EQ(table.bob->expect(111).text("CODE"), "M1") << "the other table goes on";
@@ -325,11 +341,16 @@ TEST(Protocol, BadInputClosesOnlyTheConnectionThatSentIt) {
     sleeper.sendRaw(syncs);
     EXPECT_EQ(partner->expect(240).number("POSITION_IDX"), 2);
     EXPECT_TRUE(sleeper.closedByServer());
+    {
+        std::lock_guard lock(logMutex);
+        EXPECT_NE(log.back().find("too far behind"), std::string::npos) << log.back();
+    }
 
     table.bob->send(fetchPacket(kRoom, 0));
     EXPECT_EQ(table.bob->expect(213).code(), 0);
     auto newcomer = server.login("newcomer");
     EXPECT_TRUE(newcomer->connected());
+    engine::setLogSink({});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "refserver/SocketServer.h"
 
+#include "platform/engine/Log.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -164,7 +166,7 @@ void SocketServer::readFrom(ConnectionId id) {
         }
         connection.input.erase(0, start);
         if (connection.input.size() > limits_.maxLineBytes) {
-            close(id);
+            drop(id, "a line over the size limit");
             return;
         }
     }
@@ -176,13 +178,17 @@ void SocketServer::handleLine(ConnectionId id, std::string_view line) {
         line.remove_suffix(1);
     if (line.empty())
         return;
-    if (line.size() > limits_.maxLineBytes || !admit(connection)) {
-        close(id);
+    if (line.size() > limits_.maxLineBytes) {
+        drop(id, "a line over the size limit");
+        return;
+    }
+    if (!admit(connection)) {
+        drop(id, "a flood of requests");
         return;
     }
     const auto request = parseRequest(line);
     if (!request) {
-        close(id);
+        drop(id, "a line that is not a JSON object");
         return;
     }
     hall_->onRequest(id, *request);
@@ -207,7 +213,7 @@ void SocketServer::send(ConnectionId id, const std::string& line) {
         return;
     auto& connection = found->second;
     if (connection.output.size() - connection.written + line.size() > limits_.maxQueuedOutput) {
-        close(id);
+        drop(id, "a reader too far behind");
         return;
     }
     connection.output += line;
@@ -255,6 +261,11 @@ void SocketServer::close(ConnectionId id) {
         return;
     found->second.closing = true;
     closing_.push_back(id);
+}
+
+void SocketServer::drop(ConnectionId id, std::string_view reason) {
+    engine::log("refserver: closing connection " + std::to_string(id) + " for " + std::string(reason));
+    close(id);
 }
 
 // Connections are closed between events, so no handler ever finds its connection gone.

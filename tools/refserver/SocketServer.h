@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,8 @@ private:
     void handleLine(ConnectionId id, std::string_view line);
     bool admit(Connection& connection);
     void flush(ConnectionId id);
+    // Closes a misbehaving connection with one diagnostic line naming the reason.
+    void drop(ConnectionId id, std::string_view reason);
     void closeMarked();
     void drainWake();
 
