@@ -107,13 +107,7 @@ void Hall::onRequest(ConnectionId connection, const Request& request) {
         play(player, request, !request.codeIsText);
         break;
     case RequestCode::Leave:
-        if (request.roomId && *request.roomId == players_[player].room && tableOf(player) != nullptr) {
-            const int room = *request.roomId;
-            tableOf(player)->remove(player);
-            send(player, Packet(PacketId::Left).add(key::ROOM_ID, room).line());
-        } else {
-            refuse(connection, PacketId::Left, Refusal::WrongRoom);
-        }
+        leave(player, request);
         break;
     default:
         if (auto refusal = tableRequest(player, request); refusal != Refusal::None)
@@ -193,6 +187,16 @@ void Hall::play(PlayerId player, const Request& request, bool changeOpponent) {
     Table* table = findTableFor(*request.buyIn, changeOpponent ? room : 0);
     players_[player].room = table->roomId();
     table->seat({player, account->nick, request.level.value_or(account->level), account->picture});
+}
+
+void Hall::leave(PlayerId player, const Request& request) {
+    Table* table = tableOf(player);
+    if (table == nullptr || !request.roomId || *request.roomId != table->roomId()) {
+        refuse(players_[player].connection, PacketId::Left, Refusal::WrongRoom);
+        return;
+    }
+    table->remove(player);
+    send(player, Packet(PacketId::Left).add(key::ROOM_ID, *request.roomId).line());
 }
 
 Refusal Hall::tableRequest(PlayerId player, const Request& request) {

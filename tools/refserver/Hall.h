@@ -48,7 +48,6 @@ public:
     std::optional<Millis> nextDeadline() const;
 
     int onlinePlayers() const;
-    int tableCount() const { return static_cast<int>(tables_.size()); }
 
 private:
     struct Presence {
@@ -61,7 +60,7 @@ private:
     void gameSync(PlayerId player);
     void pause(PlayerId player);
     void play(PlayerId player, const Request& request, bool changeOpponent);
-    void leave(PlayerId player);
+    void leave(PlayerId player, const Request& request);
     Refusal tableRequest(PlayerId player, const Request& request);
     Table* findTableFor(int stake, int avoidRoom);
     Table* tableOf(PlayerId player);

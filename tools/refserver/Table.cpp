@@ -30,11 +30,6 @@ int Table::seatOf(PlayerId player) const {
     return 0;
 }
 
-Table::Seat* Table::seatFor(PlayerId player) {
-    const int index = seatOf(player);
-    return index == 0 ? nullptr : &*seatAt(index);
-}
-
 int Table::playerCount() const {
     return static_cast<int>(
         std::count_if(seats_.begin(), seats_.end(), [](const auto& seat) { return seat.has_value(); }));

@@ -83,7 +83,6 @@ private:
 
     std::optional<Seat>& seatAt(int index) { return seats_[index - 1]; }
     const std::optional<Seat>& seatAt(int index) const { return seats_[index - 1]; }
-    Seat* seatFor(PlayerId player);
     int handPlayerCount() const;
     int nextInHand(int after) const;
     int prize(int players) const;
