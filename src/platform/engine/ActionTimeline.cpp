@@ -134,6 +134,10 @@ void ActionTimeline::stop() {
     Action::stop();
 }
 
+Node* ActionTimeline::nodeFor(const RefPtr<Node>& resolved, const std::string& path) const {
+    return path.empty() ? getTarget() : resolved.get();
+}
+
 Node* ActionTimeline::nodeAt(const std::string& path) const {
     Node* node = getTarget();
     size_t begin = 0;
@@ -150,16 +154,20 @@ Node* ActionTimeline::nodeAt(const std::string& path) const {
 void ActionTimeline::resolveNodes() {
     trackNodes_.clear();
     eventNodes_.clear();
+    // The node the timeline runs on is not held, or a timeline on it would keep it alive.
+    auto resolve = [this](const std::string& path) {
+        return path.empty() ? nullptr : RefPtr<Node>(nodeAt(path));
+    };
     for (const auto& track : data_->tracks)
-        trackNodes_.emplace_back(nodeAt(track.node));
+        trackNodes_.push_back(resolve(track.node));
     for (const auto& event : data_->events)
-        eventNodes_.emplace_back(nodeAt(event.node));
+        eventNodes_.push_back(resolve(event.node));
 }
 
 void ActionTimeline::applyFrame(int frame) {
     for (size_t i = 0; i < trackNodes_.size(); ++i) {
         const auto& track = data_->tracks[i];
-        Node* node = trackNodes_[i];
+        Node* node = nodeFor(trackNodes_[i], track.node);
         if (!node || track.keyframes.empty())
             continue;
         bool stepped = track.property == TimelineData::Property::VISIBLE;
@@ -228,7 +236,8 @@ bool ActionTimeline::fireEvents(int frame) {
         for (auto event = first; event != events.end() && event->frame == current; ++event) {
             if (!frameEventCallback_)
                 break;
-            EventFrame keyframe(current, eventNodes_[event - events.begin()], event->text);
+            size_t index = event - events.begin();
+            EventFrame keyframe(current, nodeFor(eventNodes_[index], event->node), event->text);
             auto callback = frameEventCallback_;
             callback(&keyframe);
             if (takenOver())

@@ -131,6 +131,7 @@ private:
 
     void resolveNodes();
     Node* nodeAt(const std::string& path) const;
+    Node* nodeFor(const RefPtr<Node>& resolved, const std::string& path) const;
     void applyFrame(int frame);
     // Fires what lies on the frames from nextEventFrame_ up to `frame`; false when a callback
     // started another play.

@@ -211,8 +211,13 @@ void EventDispatcher::dispatchKeyboard(EventKeyboard& event) {
 }
 
 void EventDispatcher::dispatchTouch(EventTouch::EventCode phase, Touch& touch) {
-    if (!isEnabled())
+    bool finished = phase == EventTouch::EventCode::ENDED || phase == EventTouch::EventCode::CANCELLED;
+    if (!isEnabled()) {
+        // The claim of a touch that ends unheard must not outlive it.
+        if (finished)
+            claimedTouches_.erase(touch.getID());
         return;
+    }
     EventTouch event(phase);
     if (phase == EventTouch::EventCode::BEGAN) {
         Listeners touchListeners;
@@ -238,7 +243,6 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode phase, Touch& touch) {
     if (found == claimedTouches_.end())
         return;
     Listeners claimers = found->second;
-    bool finished = phase == EventTouch::EventCode::ENDED || phase == EventTouch::EventCode::CANCELLED;
     if (finished)
         claimedTouches_.erase(found);
     for (const auto& listener : claimers) {

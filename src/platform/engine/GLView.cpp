@@ -45,8 +45,14 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
 }
 
 void GLView::updateDesignResolution() {
-    if (policy_ == ResolutionPolicy::UNKNOWN || frameSize_.width <= 0 || frameSize_.height <= 0)
+    if (frameSize_.width <= 0 || frameSize_.height <= 0)
         return;
+    if (policy_ == ResolutionPolicy::UNKNOWN) {
+        // Without a design resolution, a point is a pixel.
+        designSize_ = frameSize_;
+        viewPort_ = {0, 0, frameSize_.width, frameSize_.height};
+        return;
+    }
     designSize_ = requestedDesignSize_;
     scaleX_ = frameSize_.width / designSize_.width;
     scaleY_ = frameSize_.height / designSize_.height;
