@@ -79,6 +79,11 @@ bool startsWith(std::optional<std::string_view> code, std::string_view prefix) {
     return code && code->starts_with(prefix);
 }
 
+// Not a server answer at all: no network, an HTTP error, or a body of another form.
+void logUnusableAnswer(std::string_view script) {
+    LPHelper().printLog("ignoring an answer that is not a server answer: " + std::string(script));
+}
+
 int clampedBalance(long long balance) {
     return static_cast<int>(std::clamp<long long>(balance, 0, std::numeric_limits<int>::max()));
 }
@@ -396,6 +401,7 @@ void PlayerDataManager::onRegistrationComplete(const rapidjson::Document& docume
     ServerAnswer answer(document);
     auto code = answer.result();
     if (!code) {
+        logUnusableAnswer(urls.F_REG);
         reportRegistration("no answer");
         return;
     }
@@ -500,6 +506,8 @@ void PlayerDataManager::startServerCalls() {
 
 void PlayerDataManager::onUpdateProductsComplete(const rapidjson::Document& document) {
     ServerAnswer answer(document);
+    if (!answer.result())
+        logUnusableAnswer(urls.F_GET_PRODUCTS);
     if (answer.result() != results.SUCCESS)
         return;
     if (auto* rows = answer.array(answerKeys.PRODUCTS)) {
@@ -543,6 +551,8 @@ void PlayerDataManager::onFbConnect() {
 void PlayerDataManager::onFbConnectComplete(const rapidjson::Document& document) {
     ServerAnswer answer(document);
     auto code = answer.result();
+    if (!code)
+        logUnusableAnswer(urls.F_FBCONNECT);
     if (startsWith(code, "1") || startsWith(code, "2")) {
         std::string success(trueText);
         raiseEvent(events.FBLOGINSUCCESS, &success);
@@ -719,6 +729,8 @@ void PlayerDataManager::chekPurchaseVerificationPending() {
 
 void PlayerDataManager::onConfirmPurchaseComplete(const rapidjson::Document& document) {
     auto code = ServerAnswer(document).result();
+    if (!code)
+        logUnusableAnswer(urls.F_CONFIRM_PURCHASE);
     if (code == results.SUCCESS)
         onPurchaseVerified(true);
     else if (code == results.FAILURE)

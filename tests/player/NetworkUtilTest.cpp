@@ -98,7 +98,7 @@ TEST_F(NetworkUtilTest, EachAnswerReachesItsOwnCallbackOnce) {
         network.getDataFromServer([&calls, i](const rapidjson::Document&) { ++calls[i]; }, urls.F_SYNC, "{}");
     EXPECT_EQ(network.waitingRequests(), static_cast<size_t>(count))
         << "tags of waiting requests never collide";
-    ASSERT_TRUE(pump.waitFor([&] { return network.waitingRequests() == 0; }));
+    ASSERT_TRUE(pump.waitFor([&] { return network.waitingRequests() == 0; }, std::chrono::seconds(30)));
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(calls[i], 1) << i;
 }

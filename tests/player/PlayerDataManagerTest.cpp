@@ -23,6 +23,7 @@
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -283,6 +284,17 @@ TEST_F(PlayerDataManagerTest, RegistrationAnswers) {
     settle();
     EXPECT_EQ(server.receivedAt("/f_register_gcm.php").size(), 1u) << "push registration once registered";
     EXPECT_EQ(server.receivedAt("/f_getProducts-kc.php").size(), 3u);
+}
+
+TEST_F(PlayerDataManagerTest, RegistrationFromTheRetryThreadIsMadeOnTheMainThread) {
+    hub().initPlayer();
+    settle();
+    std::thread retry([] { hub().startF_Reg(); });
+    retry.join();
+    EXPECT_EQ(server.receivedAt("/f_reg.php").size(), 1u) << "not sent from the retry thread itself";
+    pump.drain();
+    settle();
+    EXPECT_EQ(server.receivedAt("/f_reg.php").size(), 2u);
 }
 
 TEST_F(PlayerDataManagerTest, RegistrationOverHttpConnectsTheSocketAndLoadsProducts) {

@@ -30,7 +30,11 @@ public:
             reply.set_content(found == answers.end() ? "" : found->second.body,
                               found == answers.end() ? "text/plain" : found->second.type);
         };
+        // One request per connection, served on the listening thread: requests are answered in
+        // arrival order and the server's own thread pool (built without the thread sanitizer)
+        // stays out of the picture.
         server.set_keep_alive_max_count(1);
+        server.new_task_queue = [] { return new InlineTasks; };
         server.Get(".*", handler);
         server.Post(".*", handler);
         port = server.bind_to_any_port("127.0.0.1");
@@ -68,6 +72,10 @@ public:
     }
 
 private:
+    struct InlineTasks : httplib::TaskQueue {
+        void enqueue(std::function<void()> task) override { task(); }
+        void shutdown() override {}
+    };
     struct Answer {
         int status = 200;
         std::string body;
