@@ -2,6 +2,7 @@
 
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/SceneReader.h"
+#include "platform/engine/Texture2D.h"
 #include "platform/engine/TransitionFade.h"
 
 #include <atomic>

@@ -59,7 +59,7 @@ public:
     // One frame of `delta` seconds.
     void mainLoop(float delta);
 
-    // Forgets cached scene files and other loaded data.
+    // Forgets cached scene files and textures.
     void purgeCachedData();
     // Takes every scene off the stage at the end of the next frame and stops the main loop.
     void end() { ending_ = true; }
