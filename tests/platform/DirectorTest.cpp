@@ -228,3 +228,19 @@ TEST(Application, AFailedLaunchRunsNoFrames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Pump, DrainRunsPostedWorkAndTheWorkItPosts) {
+    std::vector<int> order;
+    auto& queue = MainThreadQueue::getInstance();
+    queue.post([&] {
+        order.push_back(1);
+        queue.post([&] { order.push_back(3); });
+    });
+    queue.post([&] { order.push_back(2); });
+    EXPECT_EQ(engine::testing::Pump().drain(), 3u);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+} // namespace
