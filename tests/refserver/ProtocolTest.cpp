@@ -270,6 +270,24 @@ TEST(Protocol, ADroppedPlayerKeepsTheSeatForTheGraceAndGameSyncRebuildsTheTable)
     bob->expect(236);
 }
 
+TEST(Protocol, ASecondLoginReplacesTheFirstConnection) {
+    Server server;
+    auto first = server.login("ann");
+    first->send(playPacket(kStake));
+    first->expect(206);
+    auto second = server.login("ann", /*expectRestore=*/false);
+    EXPECT_TRUE(first->closedByServer());
+    second->send(playPacket(kStake));
+    EXPECT_EQ(second->expect(204).code(), 0) << "the waiting seat went with the first connection";
+
+    Server running;
+    DealtTable table(running);
+    auto again = running.login("bob", /*expectRestore=*/true);
+    EXPECT_TRUE(table.bob->closedByServer());
+    again->send(fetchPacket(kRoom, 0));
+    EXPECT_EQ(again->expect(213).code(), 0) << "the running hand goes on on the new connection";
+}
+
 } // namespace
 
 namespace {

@@ -126,18 +126,23 @@ void Hall::authenticate(ConnectionId connection, const Request& request) {
     if (auto session = sessions_.find(connection);
         session != sessions_.end() && session->second && *session->second != account->id)
         onClose(connection);
-    auto& presence = players_[account->id];
-    // A second login replaces the first connection.
-    if (presence.connection != 0 && presence.connection != connection) {
-        sessions_[presence.connection] = std::nullopt;
-        transport_.close(presence.connection);
+    const PlayerId player = account->id;
+    // A second login replaces the first connection, which counts as dropped.
+    if (auto previous = players_.find(player); previous != players_.end() &&
+                                               previous->second.connection != 0 &&
+                                               previous->second.connection != connection) {
+        const ConnectionId dropped = previous->second.connection;
+        onClose(dropped);
+        transport_.close(dropped);
     }
+    auto& presence = players_[player];
     presence.connection = connection;
     presence.graceEnds.reset();
-    sessions_[connection] = account->id;
+    sessions_[connection] = player;
+    const Table* table = tableOf(player);
     transport_.send(connection, Packet(PacketId::AuthAccepted)
-                                    .add(key::PLAYER_ID, account->id)
-                                    .add(key::RESTORE, presence.room != 0)
+                                    .add(key::PLAYER_ID, player)
+                                    .add(key::RESTORE, table != nullptr && !table->isWaitingForPlayers())
                                     .line());
     transport_.send(connection,
                     Packet(PacketId::OnlinePlayers).add(key::ONLINE_PLAYERS, onlinePlayers()).line());
