@@ -28,7 +28,16 @@ void Pump::advance(double seconds) {
 }
 
 size_t Pump::drain() {
-    return MainThreadQueue::getInstance().drain();
+    // Work may post more work; a closure that keeps reposting itself stops being followed here.
+    constexpr int kMaxRounds = 1000;
+    size_t total = 0;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        size_t ran = MainThreadQueue::getInstance().drain();
+        if (ran == 0)
+            break;
+        total += ran;
+    }
+    return total;
 }
 
 bool Pump::waitFor(const std::function<bool()>& done, std::chrono::milliseconds realTimeout) {

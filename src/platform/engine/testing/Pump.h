@@ -25,7 +25,8 @@ public:
     void frame();
     // Frames of 1/60 s until at least `seconds` have passed (none for 0).
     void advance(double seconds);
-    // Runs the work other threads posted to the main thread, without moving the clock.
+    // Runs the work other threads posted to the main thread, and the work that work posts,
+    // without moving the clock. Returns the number of closures run.
     size_t drain();
     // Runs frames that do not move the clock until `done` holds or `realTimeout` has passed in
     // real time; the only place where a test waits for other threads. Answers whether `done` held.
