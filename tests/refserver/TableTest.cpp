@@ -313,3 +313,34 @@ TEST(Table, BotsFillTheEmptySeatsAndPlayTheHandToTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Table, ABotTakesTheOpenCardThatCompletesAMeldSpreadsItAndThrowsItsHighestCard) {
+    TableRules rules;
+    rules.bots = true;
+    // Seat 2 (a bot) is dealt first and plays first; seat 3 is the other bot, seat 1 Ann.
+    Cards deck = cards("5S 6S KD QH JC 9H 2D");
+    for (int c : cards("AH 3H 5H 7H 9C JD KH  2C 4C 6C 8C 10C QC KC  7S"))
+        deck.push_back(c);
+    Fixture f(rules, deck);
+    f.seat(kAnn);
+    f.pass(rules.seatWaitMs - 1);
+    EXPECT_EQ(f.host.count(kAnn, 207), 0) << "bots come only after the seat wait";
+    f.pass(1);
+    EXPECT_EQ(f.host.count(kAnn, 207), 2);
+    EXPECT_EQ(f.lastTurn(), 2);
+    f.pass(rules.botDelayMs);
+
+    const auto draw = f.host.last(kAnn, 214);
+    ASSERT_TRUE(draw);
+    EXPECT_EQ(draw->number("DECK_TYPE"), 1);
+    EXPECT_EQ(draw->number("FETCHED_CARD"), card("7S"));
+    const auto spread = f.host.last(kAnn, 222);
+    ASSERT_TRUE(spread);
+    EXPECT_EQ(spread->text("CARDS"), cardListText(cards("5S 6S 7S")));
+    EXPECT_EQ(f.host.last(kAnn, 216)->number("DISCARDED_CARD"), card("KD"));
+    EXPECT_EQ(f.lastTurn(), 3);
+}
+
+} // namespace
