@@ -353,13 +353,11 @@ void PlayerDataManager::connectSocket(const std::string& host) {
 }
 
 void PlayerDataManager::setListeners() {
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    dispatcher->addCustomEventListener(text(events.FBLOGINSUCCESSSDK),
-                                       [this](engine::EventCustom* event) { onFBLoginComplete(event); });
-    dispatcher->addCustomEventListener(text(events.FBNAMESUCCESS), [this](engine::EventCustom* event) {
-        if (auto* name = static_cast<const std::string*>(event->getUserData()))
-            onSocialName(*name);
-    });
+    // The hub takes the social name itself before announcing it (announceSocialName): panels
+    // remove the listeners of "FBNAMESUCCESS" by name when they leave, and the name must not be
+    // lost with them.
+    engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        text(events.FBLOGINSUCCESSSDK), [this](engine::EventCustom* event) { onFBLoginComplete(event); });
 }
 
 void PlayerDataManager::raiseEvent(std::string_view name, const std::string* eventText) {
@@ -655,15 +653,12 @@ void PlayerDataManager::onGraphAnswer(const std::string& tag, const std::string&
 
 void PlayerDataManager::announceSocialName(std::string_view firstName) {
     std::string name = firstCharacters(firstName, socialNameLimit);
-    raiseEvent(events.FBNAMESUCCESS, &name);
-}
-
-void PlayerDataManager::onSocialName(const std::string& name) {
     // An empty name from the social account would blank the profile; keep the one we have.
-    if (name.empty())
-        return;
-    getCurrentPlayerData()->setNickName(name);
-    savePlayerData();
+    if (!name.empty()) {
+        getCurrentPlayerData()->setNickName(name);
+        savePlayerData();
+    }
+    raiseEvent(events.FBNAMESUCCESS, &name);
 }
 
 // Store purchases.

@@ -141,9 +141,8 @@ public:
     void onFbConnectComplete(const rapidjson::Document& answer);
     // The social graph's answers, from the social-login listener.
     void onGraphAnswer(const std::string& tag, const std::string& answer);
+    // The social account's first name becomes the nick name and is announced as "FBNAMESUCCESS".
     void onSocialUserInfo(const std::string& firstName) { announceSocialName(firstName); }
-    // The nick name announced by "FBNAMESUCCESS".
-    void onSocialName(const std::string& name);
 
 private:
     PlayerDataManager();

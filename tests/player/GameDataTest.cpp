@@ -23,6 +23,13 @@ TEST_F(GameDataTest, RestoreRecordAndStatisticsFileCarryTheWinKinds) {
     data.setUndercuts(0);
     EXPECT_EQ(data.getRestoreData(), R"({"BIGGIN_KEY":2,"GIN_KEY":1,"UNDERCUT_KEY":0})");
     data.writeJSONToFile();
+    auto file = engine::FileUtils::getInstance()->getValueMapFromFile(statisticsFile());
+    ASSERT_EQ(file.size(), 3u);
+    for (auto [key, value] : {std::pair{"BIGGIN_KEY", 2}, {"GIN_KEY", 1}, {"UNDERCUT_KEY", 0}}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(file.at(key).getType(), engine::Value::Type::INTEGER);
+        EXPECT_EQ(file.at(key).asInt(), value);
+    }
 
     GameData reread;
     reread.readJSONFromFile();

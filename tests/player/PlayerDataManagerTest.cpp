@@ -529,9 +529,11 @@ TEST_F(SocialLoginTest, GraphAnswersBringThePictureAndTheName) {
     EXPECT_EQ(social().graphRequests().back().tag, "me1");
 
     std::string longName(150, 'n');
+    engine::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners("FBNAMESUCCESS");
     hub().onGraphAnswer("me1", R"({"first_name":")" + longName + R"("})");
     EXPECT_EQ(hub().getCurrentPlayerData()->getNickName(), std::string(99, 'n'));
-    EXPECT_EQ(store().getStringForKey(keys.NICK_NAME, ""), std::string(99, 'n'));
+    EXPECT_EQ(store().getStringForKey(keys.NICK_NAME, ""), std::string(99, 'n'))
+        << "kept even when a panel has removed the listeners of the event";
     hub().onGraphAnswer("me1", R"({"first_name":"")"
                                "})");
     EXPECT_EQ(hub().getCurrentPlayerData()->getNickName(), std::string(99, 'n'))
