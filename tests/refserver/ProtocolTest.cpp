@@ -270,6 +270,19 @@ TEST(Protocol, ADroppedPlayerKeepsTheSeatForTheGraceAndGameSyncRebuildsTheTable)
     bob->expect(236);
 }
 
+TEST(Protocol, AChangeOfOpponentMovesThePlayerToAnotherTableAtTheStake) {
+    Server server;
+    DealtTable table(server);
+    table.ann->send(R"({"REQCODE":4,"LEVEL":1,"ROOM_ID":1,"BUYIN":100})");
+    EXPECT_EQ(table.ann->expect(204).code(), 0);
+    const auto placed = table.ann->expect(205);
+    EXPECT_NE(placed.number("ROOM_ID"), kRoom);
+    EXPECT_EQ(placed.number("BET"), kStake);
+    EXPECT_EQ(table.bob->expect(240).number("POSITION_IDX"), 1);
+    table.bob->expect(236); // alone in the hand, Bob takes the pot and waits
+    EXPECT_EQ(server.balance("bob"), 4000 - kStake + 160);
+}
+
 TEST(Protocol, ASecondLoginReplacesTheFirstConnection) {
     Server server;
     auto first = server.login("ann");

@@ -191,7 +191,9 @@ void Hall::play(PlayerId player, const Request& request, bool changeOpponent) {
     send(player, Packet(PacketId::PlayAccepted).line());
     Table* table = findTableFor(*request.buyIn, changeOpponent ? room : 0);
     players_[player].room = table->roomId();
-    table->seat({player, account->nick, request.level.value_or(account->level), account->picture});
+    // The change of opponent always sends level 1, so only a play request tells the level.
+    const int level = changeOpponent ? account->level : request.level.value_or(account->level);
+    table->seat({player, account->nick, level, account->picture});
 }
 
 void Hall::leave(PlayerId player, const Request& request) {
