@@ -4,6 +4,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Helper.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneReader.h"
@@ -58,6 +59,8 @@ TEST_F(LoadSceneTest, FillsTheBarThenLeavesForTheLobbyFromTheLoader) {
     ASSERT_EQ(runningScene()->getName(), LoadScene::SCENE_NAME);
     auto* bar = LoaderProgressReader::getInstance()->getCurrentBar();
     ASSERT_NE(bar, nullptr);
+    engine::RefPtr<engine::Node> logo = engine::ui::Helper::seekNodeByName(runningScene(), "Logo");
+    ASSERT_NE(logo, nullptr);
 
     // 5 % on entering, then one percent a frame up to 100.
     pump.advance(94.0 / 60);
@@ -67,6 +70,8 @@ TEST_F(LoadSceneTest, FillsTheBarThenLeavesForTheLobbyFromTheLoader) {
     // The leave animation plays before the cross-fade starts.
     pump.advance(0.4);
     EXPECT_EQ(runningScene()->getName(), LoadScene::SCENE_NAME);
+    EXPECT_GT(logo->getOpacity(), 0);
+    EXPECT_LT(logo->getOpacity(), 255);
 
     pump.advance(1.0);
     ASSERT_EQ(runningScene()->getName(), LobbyScene::SCENE_NAME);
@@ -74,6 +79,7 @@ TEST_F(LoadSceneTest, FillsTheBarThenLeavesForTheLobbyFromTheLoader) {
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->getOrigin(), "loader");
     EXPECT_EQ(PlayerDataManager::getInstance()->getFromSceneToLobby(), "loader");
+    EXPECT_EQ(logo->getOpacity(), 0);
     EXPECT_TRUE(diagnostics.empty()) << diagnostics.front();
 }
 
