@@ -20,8 +20,11 @@ NetQueueManager::~NetQueueManager() {
 }
 
 void NetQueueManager::setPacketConsumer(PacketConsumer newConsumer) {
-    std::lock_guard guard(lock);
-    consumer = std::move(newConsumer);
+    {
+        std::lock_guard guard(lock);
+        consumer = std::move(newConsumer);
+    }
+    wakeUp.notify_one();
 }
 
 void NetQueueManager::addPacketToQueue(std::string packet) {
@@ -77,23 +80,14 @@ void NetQueueManager::queueWorker() {
         processing = true;
         std::string packet = std::move(queue.front());
         queue.pop_front();
+        const PacketConsumer handler = consumer;
         guard.unlock();
-        processPacket(packet);
+        processPacket(handler, packet);
         guard.lock();
     }
 }
 
-void NetQueueManager::processPacket(const std::string& packet) {
-    PacketConsumer handler;
-    {
-        std::lock_guard guard(lock);
-        handler = consumer;
-    }
-    if (!handler) {
-        LPHelper().printLog("packet queue: no dispatcher installed; message dropped");
-        onPacketProcessCompleted();
-        return;
-    }
+void NetQueueManager::processPacket(const PacketConsumer& handler, const std::string& packet) {
     try {
         handler(packet);
     } catch (const std::exception& error) {

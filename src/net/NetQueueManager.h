@@ -15,7 +15,7 @@
 // The dispatcher installs itself as the consumer with `setPacketConsumer`. The consumer runs on
 // the worker, without the queue's lock, and must answer every message it is given with exactly
 // one `onPacketProcessCompleted`, at once or later from any thread (the table scene reports when
-// its animation ends). Until a consumer is installed each message is completed unseen.
+// its animation ends). Messages wait in the queue until a consumer is installed.
 class NetQueueManager {
 public:
     using PacketConsumer = std::function<void(const std::string& packet)>;
@@ -42,8 +42,8 @@ public:
 
 private:
     void queueWorker();
-    void processPacket(const std::string& packet);
-    bool canHandOut() const { return !queue.empty() && !processing && !held; }
+    void processPacket(const PacketConsumer& handler, const std::string& packet);
+    bool canHandOut() const { return !queue.empty() && !processing && !held && consumer; }
 
     bool processing = false;
     bool held = false;

@@ -134,11 +134,15 @@ TEST(NetQueueManager, EveryMessageEndsInExactlyOneCompletion) {
     EXPECT_EQ(overlaps.load(), 0);
 }
 
-TEST(NetQueueManager, WithoutADispatcherOrWhenItFailsTheQueueMovesOn) {
+TEST(NetQueueManager, MessagesWaitForADispatcherAndPassOneThatFails) {
     NetQueueManager queue;
-    for (const char* packet : {"204", "205", "206"})
-        queue.addPacketToQueue(packet);
-    EXPECT_TRUE(eventually([&] { return queue.getQueueSize() == 0; })) << "completed unseen";
+    queue.addPacketToQueue("208");
+    queue.addPacketToQueue("211");
+    EXPECT_EQ(queue.getQueueSize(), 2u);
+    {
+        RecordingDispatcher late(queue);
+        EXPECT_EQ(late.waitForHanded(1), Packets{"208"}) << "nothing is lost before the dispatcher exists";
+    }
 
     std::atomic<int> calls{0};
     queue.setPacketConsumer([&](const std::string&) {
@@ -146,8 +150,8 @@ TEST(NetQueueManager, WithoutADispatcherOrWhenItFailsTheQueueMovesOn) {
             throw std::runtime_error("broken message");
         queue.onPacketProcessCompleted();
     });
-    queue.addPacketToQueue("207");
-    queue.addPacketToQueue("211");
+    queue.onPacketProcessCompleted(); // 208, handed to the dispatcher that left
+    queue.addPacketToQueue("212");
     EXPECT_TRUE(eventually([&] { return calls == 2; })) << "a failing dispatcher does not stall the queue";
 }
 
