@@ -126,6 +126,14 @@ void SocketServer::run() {
 void SocketServer::accept() {
     while (true) {
         const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            // Out of descriptors: stop listening until a connection closes, rather than spin on
+            // a listener that stays readable.
+            engine::log("refserver: out of file descriptors, new connections wait");
+            watch(epoll_, listener_, kListenerTag, 0, EPOLL_CTL_MOD);
+            acceptPaused_ = true;
+            return;
+        }
         if (fd < 0)
             return;
         const int yes = 1;
@@ -278,6 +286,10 @@ void SocketServer::closeMarked() {
         ::close(connection.fd);
         connections_.erase(id);
         hall_->onClose(id);
+        if (acceptPaused_) {
+            acceptPaused_ = false;
+            watch(epoll_, listener_, kListenerTag, EPOLLIN, EPOLL_CTL_MOD);
+        }
     }
 }
 

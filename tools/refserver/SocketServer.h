@@ -76,6 +76,7 @@ private:
     int epoll_ = -1;
     int wakeFd_ = -1;
     int port_ = 0;
+    bool acceptPaused_ = false;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
     std::unordered_map<ConnectionId, Connection> connections_;
