@@ -244,3 +244,14 @@ TEST(Pump, DrainRunsPostedWorkAndTheWorkItPosts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Director, TheMainThreadIsTheOneThatStartedTheProcessWhoeverAsksFirst) {
+    bool workerIsMain = true;
+    std::thread([&] { workerIsMain = Director::isMainThread(); }).join();
+    EXPECT_FALSE(workerIsMain);
+    EXPECT_TRUE(Director::isMainThread());
+}
+
+} // namespace

@@ -5,28 +5,24 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/engine/TransitionFade.h"
 
-#include <atomic>
-
 namespace engine {
-namespace {
-
-std::atomic<Director*> instance{nullptr};
-
-} // namespace
 
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach it.
-    static Director* director = [] {
-        auto* created = new Director();
-        instance.store(created);
-        return created;
-    }();
+    static Director* director = new Director();
     return director;
 }
 
+namespace {
+
+// Made while the process starts, so the director records the thread that runs main() even when
+// another thread is the first to ask for it.
+[[maybe_unused]] const Director* const startupDirector = Director::getInstance();
+
+} // namespace
+
 bool Director::isMainThread() {
-    Director* director = instance.load();
-    return !director || director->mainThread_ == std::this_thread::get_id();
+    return getInstance()->mainThread_ == std::this_thread::get_id();
 }
 
 Director::Director() : mainThread_(std::this_thread::get_id()) {}

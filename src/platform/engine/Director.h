@@ -18,7 +18,7 @@ namespace engine {
 class Director {
 public:
     static Director* getInstance();
-    // True on the thread that created the director (the main thread), and before it exists.
+    // True on the main thread: the one that started the process and runs the frames.
     static bool isMainThread();
 
     GLView* getOpenGLView() const { return view_; }
