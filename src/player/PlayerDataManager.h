@@ -27,6 +27,8 @@ class EventCustom;
 // The hub for everything about the local player for the whole run: the stored profile and
 // statistics, the level calculator, the game-server requests and the session objects.
 // Everything runs on the main thread except the session flags, which the socket side also sets.
+// The first getInstance() reads the stored settings, so the engine's writable folder must be set
+// before it. Application events raised here that carry a text pass a std::string* as user data.
 class PlayerDataManager {
 public:
     // One row of the server's product table, named by its JSON keys.
