@@ -1,3 +1,4 @@
+#include "platform/engine/Button.h"
 #include "platform/engine/CheckBox.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/LoadingBar.h"
@@ -32,6 +33,20 @@ protected:
     engine::testing::Pump pump;
     RefPtr<Scene> scene;
 };
+
+TEST_F(WidgetTest, AButtonShowsItsPressedLookWhileHeldAndItsDisabledLookWhenDimmed) {
+    auto* button = place(ui::Button::create("Suit.png", "SuitClicked.png", "SuitOff.png"));
+    EXPECT_EQ(button->getDisplayedTextureFile(), "Suit.png");
+    pump.touchBegan(button->convertToWorldSpace({5, 5}));
+    EXPECT_EQ(button->getDisplayedTextureFile(), "SuitClicked.png");
+    pump.touchEnded();
+    EXPECT_EQ(button->getDisplayedTextureFile(), "Suit.png");
+    button->setBright(false);
+    EXPECT_EQ(button->getDisplayedTextureFile(), "SuitOff.png");
+    button->loadTextures("Rank.png", "RankClicked.png");
+    button->setBright(true);
+    EXPECT_EQ(button->getDisplayedTextureFile(), "Rank.png");
+}
 
 TEST_F(WidgetTest, ACheckBoxFlipsAndReportsOnEachTap) {
     auto* box = place(ui::CheckBox::create());
