@@ -42,7 +42,7 @@ public:
     // New players sit only between hands.
     bool acceptsPlayers() const { return !isHandRunning() && playerCount() < kSeats; }
     bool isInHand(PlayerId player) const;
-    // No hand has been dealt yet since the table last filled up.
+    // Seated players wait for company: no hand is running or about to be dealt again.
     bool isWaitingForPlayers() const { return phase_ == Phase::Waiting; }
 
     // Seats the player (205, 206, then 207 both ways); deals at once when the table is full.
