@@ -181,6 +181,24 @@ TEST_F(ActionTimelineTest, ACallbackMayClearItselfOrStartAnotherAnimation) {
     EXPECT_EQ(lastFrameCalls, 1);
 }
 
+TEST_F(ActionTimelineTest, AnEventThatPausesTheTimelineIsNotHeardAgainOnResume) {
+    TimelineData data = animations({{"All", 0, 20}});
+    data.events = {{5, "", "stop"}};
+    auto timeline = run(data);
+    int heard = 0;
+    timeline->setFrameEventCallFunc([&](Frame*) {
+        ++heard;
+        timeline->pause();
+    });
+    timeline->play("All", false);
+    pump.advance(10.0 / 60);
+    EXPECT_EQ(timeline->getCurrentFrame(), 5);
+    timeline->resume();
+    pump.advance(1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(timeline->getCurrentFrame(), 20);
+}
+
 TEST_F(ActionTimelineTest, PausesOnAFrameAndResumes) {
     TimelineData data = animations({});
     data.tracks = {{"Panel/Logo", Property::POSITION, {{0, 0, 0}, {100, 100, 0}}}};

@@ -199,13 +199,13 @@ void ActionTimeline::step(float delta) {
     const int span = endFrame_ - startFrame_;
     while (playing_ && position_ >= 0) {
         int reached = startFrame_ + static_cast<int>(std::floor(position_ + kFrameTolerance));
+        // The frame is shown before its callbacks run, so they see the nodes as it leaves them.
         if (reached < endFrame_) {
-            if (!fireEvents(reached))
-                return;
             if (reached != currentFrame_) {
                 currentFrame_ = reached;
                 applyFrame(reached);
             }
+            fireEvents(reached);
             return;
         }
         currentFrame_ = endFrame_;
@@ -228,8 +228,9 @@ bool ActionTimeline::fireEvents(int frame) {
     unsigned generation = playGeneration_;
     auto takenOver = [&] { return generation != playGeneration_ || !playing_ || !getTarget(); };
     const auto& events = data_->events;
-    for (; nextEventFrame_ <= frame; ++nextEventFrame_) {
-        int current = nextEventFrame_;
+    while (nextEventFrame_ <= frame) {
+        // Counted before the callbacks run, so a pause in one does not replay the frame.
+        int current = nextEventFrame_++;
         auto first =
             std::lower_bound(events.begin(), events.end(), current,
                              [](const TimelineData::Event& event, int f) { return event.frame < f; });
@@ -243,10 +244,11 @@ bool ActionTimeline::fireEvents(int frame) {
             if (takenOver())
                 return false;
         }
-        for (const auto& info : std::vector<AnimationInfo>(animations_)) {
-            if (info.endIndex != current)
+        // By index: a callback may add or remove animations.
+        for (size_t i = 0; i < animations_.size(); ++i) {
+            if (animations_[i].endIndex != current)
                 continue;
-            auto found = endCallbacks_.find(info.name);
+            auto found = endCallbacks_.find(animations_[i].name);
             if (found == endCallbacks_.end())
                 continue;
             auto callback = found->second;
