@@ -84,8 +84,10 @@ void logUnusableAnswer(std::string_view script) {
     LPHelper().printLog("ignoring an answer that is not a server answer: " + std::string(script));
 }
 
-int clampedBalance(long long balance) {
-    return static_cast<int>(std::clamp<long long>(balance, 0, std::numeric_limits<int>::max()));
+// Balances never wrap around, however many chips are added or taken.
+int addChips(int balance, long long chips) {
+    return static_cast<int>(std::clamp<long long>(balance + chips, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -267,7 +269,7 @@ void PlayerDataManager::savePlayerData() {
 
 void PlayerDataManager::onBalanceUpdate(int amount) {
     auto* profile = getCurrentPlayerData();
-    profile->setBalance(clampedBalance(static_cast<long long>(profile->getBalance()) + amount));
+    profile->setBalance(addChips(profile->getBalance(), amount));
     store().setIntegerForKey(keys.P_BALANCE, profile->getBalance());
     store().flush();
 }
@@ -755,15 +757,14 @@ int PlayerDataManager::serverProductChips(const std::string& productId) const {
 
 void PlayerDataManager::onIAPSuccessFul(const std::string& productId) {
     auto* profile = getCurrentPlayerData();
-    profile->setBalance(
-        clampedBalance(static_cast<long long>(profile->getBalance()) + serverProductChips(productId)));
+    profile->setBalance(addChips(profile->getBalance(), serverProductChips(productId)));
     savePlayerData();
 }
 
 void PlayerDataManager::onIAPReverse(const std::string& productId) {
     auto* profile = getCurrentPlayerData();
-    profile->setBalance(
-        clampedBalance(static_cast<long long>(profile->getBalance()) - serverProductChips(productId)));
+    // Chips taken back never leave the balance below zero.
+    profile->setBalance(std::max(0, addChips(profile->getBalance(), -serverProductChips(productId))));
     savePlayerData();
 }
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <sys/wait.h>
@@ -219,6 +220,12 @@ TEST_F(PlayerDataManagerTest, BalanceAndLevelUpdatesReachTheStore) {
     hub().onBalanceUpdate(-100);
     EXPECT_EQ(hub().getCurrentPlayerData()->getBalance(), 900);
     EXPECT_EQ(store().getIntegerForKey(keys.P_BALANCE, 0), 900);
+    hub().onBalanceUpdate(std::numeric_limits<int>::max());
+    EXPECT_EQ(hub().getCurrentPlayerData()->getBalance(), std::numeric_limits<int>::max())
+        << "no wrap-around";
+    hub().getCurrentPlayerData()->setBalance(50);
+    hub().onBalanceUpdate(-100);
+    EXPECT_EQ(hub().getCurrentPlayerData()->getBalance(), -50) << "callers check the lower bound";
 
     auto* levels = hub().getLevelManager();
     levels->setLevel(5, 2370);
