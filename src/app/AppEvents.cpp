@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -29,9 +30,10 @@ public:
         return *instance;
     }
 
-    void add(std::string name, bool waitsForDispatcher) {
+    // Without a poll interval the event goes out as soon as the ones before it have.
+    void add(std::string name, std::optional<std::chrono::milliseconds> pollInterval) {
         std::lock_guard lock(mutex_);
-        waiting_.push_back({std::move(name), waitsForDispatcher});
+        waiting_.push_back({std::move(name), pollInterval});
     }
 
     // Hands over, in order, every event before the first one still waiting for the dispatcher.
@@ -39,9 +41,9 @@ public:
     bool release() {
         std::lock_guard lock(mutex_);
         const bool enabled = eventDispatcher().isEnabled();
-        while (!waiting_.empty() && (enabled || !waiting_.front().waitsForDispatcher)) {
+        while (!waiting_.empty() && (enabled || !waiting_.front().pollInterval)) {
             engine::MainThreadQueue::getInstance().post(
-                [name = std::move(waiting_.front().name)] { dispatchNow(name); });
+                [event = std::move(waiting_.front())] { deliver(event.name, event.pollInterval); });
             waiting_.pop_front();
         }
         return waiting_.empty();
@@ -50,8 +52,18 @@ public:
 private:
     struct Waiting {
         std::string name;
-        bool waitsForDispatcher;
+        std::optional<std::chrono::milliseconds> pollInterval;
     };
+
+    // On the main thread. The dispatcher may have been switched off again since the hand-over (a
+    // scene change does so while it runs); an event promised for an enabled dispatcher waits again.
+    static void deliver(const std::string& name, std::optional<std::chrono::milliseconds> pollInterval) {
+        if (pollInterval && !eventDispatcher().isEnabled()) {
+            AppEvents::dispatchWhenEnabled(name, *pollInterval);
+            return;
+        }
+        dispatchNow(name);
+    }
 
     std::mutex mutex_;
     std::deque<Waiting> waiting_;
@@ -70,7 +82,7 @@ void dispatch(std::string_view name) {
         dispatchNow(std::string(name));
         return;
     }
-    HandOver::getInstance().add(std::string(name), false);
+    HandOver::getInstance().add(std::string(name), std::nullopt);
     HandOver::getInstance().release();
 }
 
@@ -79,7 +91,7 @@ void dispatchWhenEnabled(std::string_view name, std::chrono::milliseconds pollIn
         dispatchNow(std::string(name));
         return;
     }
-    HandOver::getInstance().add(std::string(name), true);
+    HandOver::getInstance().add(std::string(name), pollInterval);
     if (HandOver::getInstance().release())
         return;
     std::thread([pollInterval] {

@@ -112,6 +112,24 @@ TEST(AppEventsTest, LaterEventsWaitBehindADeferredOneSoTheOrderHolds) {
     EXPECT_EQ(recorder.heard, (std::vector<std::string>{"RESTOREAVAILABLE", "INTERNETCONNECTED"}));
 }
 
+TEST(AppEventsTest, DeferredEventWaitsAgainWhenTheDispatcherIsOffByTheTimeItArrives) {
+    engine::testing::Pump pump;
+    Recorder recorder;
+    recorder.listen(names.SOCKETAUTHENTICATED);
+
+    std::thread([] {
+        AppEvents::dispatchWhenEnabled(names.SOCKETAUTHENTICATED, AppEvents::SOCKET_SESSION_POLL);
+    }).join();
+    // Handed over while enabled; a cross-fade switches the dispatcher off before the next frame.
+    dispatcher().setEnabled(false);
+    pump.drain();
+    EXPECT_TRUE(recorder.heard.empty());
+
+    dispatcher().setEnabled(true);
+    ASSERT_TRUE(pump.waitFor([&] { return !recorder.heard.empty(); }));
+    EXPECT_EQ(recorder.heard, std::vector<std::string>{"SOCKETAUTHENTICATED"});
+}
+
 TEST(AppEventsTest, DeferredEventWhileEnabledGoesOutAtOnce) {
     engine::testing::Pump pump;
     Recorder recorder;
