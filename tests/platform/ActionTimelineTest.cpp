@@ -126,6 +126,18 @@ TEST_F(ActionTimelineTest, KeyframesSetNamedNodesLinearlyAndVisibilityInSteps) {
     }
 }
 
+TEST_F(ActionTimelineTest, RunOnAParentOfItsTreeItFindsTheNamedNodesBelow) {
+    TimelineData data;
+    data.duration = 10;
+    data.tracks = {{"Logo", Property::POSITION, {{0, 0, 0}, {10, 40, 0}}},
+                   {"Missing", Property::POSITION, {{0, 0, 0}, {10, 40, 0}}}};
+    auto timeline = ActionTimeline::create(std::make_shared<TimelineData>(data));
+    scene->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, 10, false);
+    pump.advance(10.0 / 60);
+    EXPECT_EQ(logo->getPositionX(), 40);
+}
+
 TEST_F(ActionTimelineTest, ALoopShowsItsEndFrameOnceAndStartsOver) {
     auto timeline = run(animations({{"Spin", 0, 9}}));
     std::vector<uint64_t> ends;

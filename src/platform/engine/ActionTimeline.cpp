@@ -6,6 +6,18 @@
 namespace engine {
 namespace {
 
+// The node at a path of names below `from`, or null.
+Node* followPath(Node* from, std::string_view path) {
+    Node* node = from;
+    size_t begin = 0;
+    while (node && begin < path.size()) {
+        size_t end = std::min(path.find('/', begin), path.size());
+        node = node->getChildByName(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return node;
+}
+
 // Frame positions this close below a whole frame count as reaching it.
 constexpr double kFrameTolerance = 1e-4;
 
@@ -139,16 +151,17 @@ Node* ActionTimeline::nodeFor(const RefPtr<Node>& resolved, const std::string& p
 }
 
 Node* ActionTimeline::nodeAt(const std::string& path) const {
-    Node* node = getTarget();
-    size_t begin = 0;
-    while (node && begin < path.size()) {
-        size_t end = path.find('/', begin);
-        if (end == std::string::npos)
-            end = path.size();
-        node = node->getChildByName(std::string_view(path).substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return node;
+    if (Node* node = followPath(getTarget(), path))
+        return node;
+    // A timeline may run on a parent of the tree its file describes: then the path starts at
+    // the first node below with the path's first name.
+    std::string_view first = std::string_view(path).substr(0, path.find('/'));
+    Node* found = nullptr;
+    getTarget()->visit([&](Node* candidate) {
+        if (!found && candidate != getTarget() && candidate->getName() == first)
+            found = followPath(candidate->getParent(), path);
+    });
+    return found;
 }
 
 void ActionTimeline::resolveNodes() {

@@ -46,7 +46,8 @@ private:
 };
 
 // What a scene file says about its timeline. Node paths are names from the node the timeline
-// runs on, separated by "/"; the empty path is that node itself.
+// runs on, separated by "/"; the empty path is that node itself. A path not found there starts
+// at the first node below whose name is the path's first name.
 struct TimelineData {
     enum class Property { VISIBLE, POSITION, SCALE, ROTATION, OPACITY };
     struct Keyframe {
