@@ -71,7 +71,7 @@ int CardSequence::count_deadwood(std::span<const Card> cards) {
 }
 
 std::vector<CardList> CardSequence::getSequence(std::span<const Card> cards, std::string_view sortWord) {
-    workingHand_.assign(cards.begin(), cards.end());
+    const CardList copies = takeDistinctCards(cards);
     candidates_.clear();
     find_set_candidates();
     if (workingHand_.size() >= 3)
@@ -82,6 +82,7 @@ std::vector<CardList> CardSequence::getSequence(std::span<const Card> cards, std
     std::sort(melds.begin(), melds.end(), meldOrder);
     const std::size_t melded = takeMeldedCards(melds);
     find_merge_sequence(melds);
+    workingHand_.insert(workingHand_.end(), copies.begin(), copies.end());
     if (!workingHand_.empty()) {
         sort_deadwood(sortWord);
         melds.push_back(workingHand_);
@@ -93,6 +94,24 @@ std::vector<CardList> CardSequence::getSequence(std::span<const Card> cards, std
     printAllCards();
     deletAllNode();
     return lastArrangement_;
+}
+
+// A card number can be laid only once. Further copies, which only a malformed hand holds, stay
+// in the deadwood; that also bounds the search by the 52 cards of the deck however long the hand.
+CardList CardSequence::takeDistinctCards(std::span<const Card> cards) {
+    workingHand_.clear();
+    CardList copies;
+    std::uint64_t seen = 0;
+    for (const Card& card : cards) {
+        const std::uint64_t bit = card.isValid() ? std::uint64_t{1} << card.getCardNumber() : 0;
+        if (seen & bit) {
+            copies.push_back(card);
+            continue;
+        }
+        seen |= bit;
+        workingHand_.push_back(card);
+    }
+    return copies;
 }
 
 void CardSequence::sort_by_value() {

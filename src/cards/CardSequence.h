@@ -55,6 +55,7 @@ private:
         std::size_t end;
     };
 
+    CardList takeDistinctCards(std::span<const Card> cards);
     void sort_by_value();
     void sort_by_suit();
     void find_set_candidates();

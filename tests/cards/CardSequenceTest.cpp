@@ -139,6 +139,20 @@ TEST(CardSequence, NumbersOutsideTheDeckStayInTheDeadwood) {
     EXPECT_EQ(arranged[1].size(), 4u);
 }
 
+TEST(CardSequence, LaysEachCardNumberOnceInAMalformedHand) {
+    const auto arranged = CardSequence().getSequence(numbered({5, 6, 7, 5, 6, 7, 5}), "BYRANK");
+    EXPECT_EQ(arranged, (std::vector<CardList>{numbered({5, 6, 7}), numbered({5, 5, 6, 7})}));
+
+    CardList overlong;
+    for (int i = 0; i < 120; ++i)
+        overlong.emplace_back(i % 52 + 1);
+    const auto groups = CardSequence().getSequence(overlong, "BYSUIT");
+    std::size_t cards = 0;
+    for (const auto& group : groups)
+        cards += group.size();
+    EXPECT_EQ(cards, overlong.size());
+}
+
 TEST(CardSequence, StartsAfreshOnEveryCall) {
     CardSequence sequence;
     EXPECT_EQ(sequence.getSequence(hand("7S 7H 7D 2C"), "BYRANK"), groups({"7S 7H 7D", "2C"}));
