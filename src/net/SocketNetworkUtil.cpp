@@ -6,6 +6,7 @@
 #include "net/NetQueueManager.h"
 #include "net/SocketNetworkBridge.h"
 #include "online/FrameworkPacket.h"
+#include "online/GamePacketHandler.h"
 #include "online/PacketCodes.h"
 #include "online/PacketReader.h"
 #include "platform/engine/MainThreadQueue.h"
@@ -48,6 +49,9 @@ SocketNetworkUtil::~SocketNetworkUtil() {
 }
 
 void SocketNetworkUtil::connectSocket(const std::string&) {
+    // The dispatcher takes the table messages from the queue once it exists; make sure it does
+    // before the first one can arrive.
+    GamePacketHandler::getInstance();
     registration =
         SocketNetworkBridge::connectSocket([this](const std::string& packet) { receivePacket(packet); });
 }
@@ -95,6 +99,14 @@ void SocketNetworkUtil::receivePacket(const std::string& packet) {
         return;
     case PacketId::ONLINE_PLAYERS:
         players().setNumberOfOnlinePlayers(reader.getInt(keys.ONLINE_PLAYERS));
+        return;
+    case PacketId::CHAT_MESSAGE:
+        GamePacketHandler::getInstance()->onChatPushReceived(reader.getInt(keys.ROOM_ID),
+                                                             reader.getInt(keys.POSITION_IDX),
+                                                             std::string(reader.getString(keys.CODE)));
+        return;
+    case PacketId::ALERT_MESSAGE:
+        GamePacketHandler::getInstance()->onAlertMessage(std::string(reader.getString(keys.MESSAGE)));
         return;
     case PacketId::PAUSE_RESPONSE:
         onPauseAccepted();

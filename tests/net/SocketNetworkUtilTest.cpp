@@ -1,5 +1,6 @@
 #include "net/SocketNetworkUtil.h"
 
+#include "../online/GamePacketHandlerHarness.h"
 #include "NetTestSupport.h"
 #include "ScriptedPeer.h"
 #include "app/ManagerConstants.h"
@@ -14,6 +15,7 @@
 #include "player/PlayerDataManager.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,7 @@ protected:
                         });
         players().getCurrentGameData(); // a profile that can be saved
         session().connectSocket("any host");
+        dispatcher.emplace(queue()); // in place of the packet dispatcher, which connecting made
     }
 
     // One inbound message, through the export the platform client calls.
@@ -69,7 +72,7 @@ protected:
     shell::DesktopShell shell;
     engine::testing::Pump pump;
     EventLog eventLog;
-    RecordingDispatcher dispatcher{queue()};
+    std::optional<RecordingDispatcher> dispatcher;
     std::vector<size_t> queueSizeAtEachWrite;
 };
 
@@ -151,9 +154,9 @@ TEST_F(SocketSessionTest, TableMessagesGoToTheQueueExactlyAsReceived) {
     receive(fetch);
     receive(R"({"PACKET_ID":215,"RESPONSE_CODE":3})"); // refused: never queued
     receive(R"({"PACKET_ID":201,"RESPONSE_CODE":0})");
-    EXPECT_EQ(dispatcher.waitForHanded(1), Texts{fetch});
-    dispatcher.complete();
-    EXPECT_EQ(dispatcher.waitForHanded(2), (Texts{fetch, R"({"PACKET_ID":201,"RESPONSE_CODE":0})"}));
+    EXPECT_EQ(dispatcher->waitForHanded(1), Texts{fetch});
+    dispatcher->complete();
+    EXPECT_EQ(dispatcher->waitForHanded(2), (Texts{fetch, R"({"PACKET_ID":201,"RESPONSE_CODE":0})"}));
 }
 
 TEST_F(SocketSessionTest, MalformedRefusedAndUnknownMessagesChangeNothing) {
@@ -182,7 +185,7 @@ TEST_F(SocketSessionTest, MalformedRefusedAndUnknownMessagesChangeNothing) {
     EXPECT_EQ(queue().getQueueSize(), 0u);
     EXPECT_FALSE(players().getPlayerAuthentication());
     EXPECT_EQ(players().getNumberOfOnlinePlayers(), 0);
-    EXPECT_EQ(dispatcher.waitForHanded(0), Texts{});
+    EXPECT_EQ(dispatcher->waitForHanded(0), Texts{});
 }
 
 // Back from the background during a hand, the table is rebuilt from the game sync answer, not
@@ -198,7 +201,7 @@ TEST_F(SocketSessionTest, AnAcceptedPauseEmptiesTheQueueBeforeTheGameSyncAndRele
     EXPECT_EQ(sent(), Texts{R"({"REQCODE":"18","IN_GAME":true})"});
     EXPECT_EQ(queueSizeAtEachWrite, std::vector<size_t>{0});
     receive(R"({"PACKET_ID":208,"RESPONSE_CODE":0})");
-    EXPECT_EQ(dispatcher.waitForHanded(1), Texts{R"({"PACKET_ID":208,"RESPONSE_CODE":0})"});
+    EXPECT_EQ(dispatcher->waitForHanded(1), Texts{R"({"PACKET_ID":208,"RESPONSE_CODE":0})"});
 }
 
 TEST_F(SocketSessionTest, ARefusedPauseTellsTheTableAndKeepsTheQueueHeld) {
@@ -247,6 +250,38 @@ TEST_F(SocketSessionTest, OnlyTheLatestReceiverHearsAndAReleasedOneHearsNothing)
     EXPECT_EQ(players().getNumberOfOnlinePlayers(), 3) << "dropped: no receiver";
 }
 
+// Chat and alerts bypass the queue, which may be held, and go straight to the table.
+TEST(SocketSessionChat, ChatAndAlertsReachTheTableWithoutWaitingInTheQueue) {
+    WritableFolder folder;
+    shell::DesktopShell shell;
+    shell::installMainActivity(shell);
+    DispatcherHarness table;
+    ASSERT_TRUE(table.startTable());
+    for (const char* step :
+         {R"({"PACKET_ID":204,"RESPONSE_CODE":0})",
+          R"({"PACKET_ID":205,"RESPONSE_CODE":0,"ROOM_ID":12,"BET":500,"PRIZE":800})",
+          R"({"PACKET_ID":206,"RESPONSE_CODE":0,"ROOM_ID":12,"POSITION_IDX":2})",
+          R"({"PACKET_ID":207,"RESPONSE_CODE":0,"ROOM_ID":12,"POSITION_IDX":3,)"
+          R"("PLAYER_DETAILS":{"PLAYER_NAME":"Ann","PLAYER_LEVEL":4,"PLAYER_ID":31}})",
+          R"({"PACKET_ID":211,"RESPONSE_CODE":0,"ROOM_ID":12,"DEALER_POSITION_IDX":3,)"
+          R"("POSITION_DETAIL_LIST":[{"POSITION_IDX":2,"HAND_CARD_DETAIL":"1,2,3,4,5,6,7,8,9,10"},)"
+          R"({"POSITION_IDX":3,"HAND_CARD_DETAIL":"14,15,16,17,18,19,20,21,22,23"}],)"
+          R"("OPEN_DECK_CARDS":"30","CLOSED_DECK_CARDS":"31,32,33"})"})
+        table.receive(step);
+    ASSERT_TRUE(table.settle());
+    table.log.calls.clear();
+    session().connectSocket("any host");
+    queue().appBackground();
+
+    shell::callNative(&Java_com_varnholt_network_Client_sendPacketFromNative,
+                      R"({"PACKET_ID":111,"RESPONSE_CODE":0,"ROOM_ID":12,"POSITION_IDX":3,"CODE":"M2"})");
+    shell::callNative(&Java_com_varnholt_network_Client_sendPacketFromNative,
+                      R"({"PACKET_ID":112,"RESPONSE_CODE":0,"MESSAGE":"maintenance soon"})");
+    table.pump.drain();
+
+    EXPECT_EQ(table.log.calls, (Texts{"showChatFromOpp(M2,2)", "showAlertMessage(maintenance soon)"}));
+}
+
 // The whole path on a real socket: the desktop client, the exports, the session, the queue and
 // the connection watch, against a scripted server on 127.0.0.1.
 TEST(SocketSessionOverTcp, AuthenticatesQueuesTableMessagesAndReportsTheLoss) {
@@ -257,10 +292,10 @@ TEST(SocketSessionOverTcp, AuthenticatesQueuesTableMessagesAndReportsTheLoss) {
     shell::DesktopShell shell;
     shell::installMainActivity(shell);
     shell::installSocketClient(shell, "127.0.0.1", peer.port());
-    RecordingDispatcher dispatcher(queue());
     players().getCurrentPlayerData()->setGuid("guid-7");
 
     players().connectSocket("host named by the server");
+    RecordingDispatcher dispatcher(queue());
     ASSERT_TRUE(peer.accept());
     EXPECT_EQ(peer.readLine(), R"({"AUTHKEY":"guid-7","REQCODE":"1","V":"1.0.0","OS_PLATFORM":"Android"})");
     EXPECT_TRUE(pump.waitFor([] { return ConnectionManager::getInstance()->isSocketConnected(); }));
