@@ -4,6 +4,7 @@
 
 #include "net/NetQueueManager.h"
 #include "net/SocketNetworkUtil.h"
+#include "online/GamePacketHandler.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/MainThreadQueue.h"
@@ -36,6 +37,8 @@ SocketNetworkUtil& session() {
         engine::FileUtils::getInstance()->setWritablePath(folder.string() + "/");
         engine::Director::getInstance(); // this thread is the main thread
         auto* players = PlayerDataManager::getInstance();
+        // Table messages stop at the queue: the dispatcher has targets of its own.
+        GamePacketHandler::getInstance();
         players->getQueueManager()->setPacketConsumer(
             [queue = players->getQueueManager()](const std::string&) { queue->onPacketProcessCompleted(); });
         return players->getCurrentSocketNetworkUtil();
