@@ -102,9 +102,7 @@ bool waitFor(int descriptor, short events, int wake, int timeoutMs) {
         const int ready = ::poll(watched, 2, timeoutMs);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0 || watched[1].revents != 0)
-            return false;
-        return true;
+        return ready > 0 && watched[1].revents == 0;
     }
 }
 
