@@ -17,8 +17,6 @@
 #include "player/PlayerDataManager.h"
 #include "services/LPHelper.h"
 
-#include <algorithm>
-#include <array>
 #include <vector>
 
 namespace {
@@ -30,20 +28,6 @@ constexpr float TABLE_RESET_DELAY = 1.0f;
 constexpr float NEXT_ROUND_SEATS_DELAY = 0.6f;
 constexpr float NEXT_ROUND_DEAL_DELAY = 1.8f;
 const std::string TABLE_RESET_KEY = "tableReset";
-
-// Play messages of a running table: dropped while leaving and checked against the room.
-constexpr std::array TABLE_PLAY_MESSAGES{
-    PacketId::TABLE_JOIN,          PacketId::TABLE_JOIN_PUSH, PacketId::START_ROUND,
-    PacketId::FETCH_RESPONSE,      PacketId::FETCH_PUSH,      PacketId::DISCARD_RESPONSE,
-    PacketId::DISCARD_PUSH,        PacketId::HIT_RESPONSE,    PacketId::HIT_PUSH,
-    PacketId::SPREAD_RESPONSE,     PacketId::SPREAD_PUSH,     PacketId::RESTART_COUNTDOWN,
-    PacketId::REPLACE_PLAYER_PUSH, PacketId::KNOCK_RESPONSE,  PacketId::KNOCK_PUSH,
-};
-
-bool isTablePlayMessage(int packetId) {
-    return std::find(TABLE_PLAY_MESSAGES.begin(), TABLE_PLAY_MESSAGES.end(), packetId) !=
-           TABLE_PLAY_MESSAGES.end();
-}
 
 PlayerDataManager& players() {
     return *PlayerDataManager::getInstance();
@@ -167,43 +151,7 @@ void GamePacketHandler::processPacket(const std::string& packet) {
         packetProcessComplete();
         return;
     }
-    const PacketReader reader(*message);
-    const int packetId = reader.getInt(keys.PACKET_ID);
-    switch (packetId) {
-    case PacketId::PLAY_RESPONSE:
-        onMainThread(std::move(message), &GamePacketHandler::onPlayResponse);
-        return;
-    case PacketId::JOIN_ROOM:
-        onJoinRoom(reader);
-        return;
-    case PacketId::GAME_SYNC:
-        onMainThread(std::move(message), &GamePacketHandler::onGameSync);
-        return;
-    case PacketId::DEAL_CARDS:
-        if (ignoredWhileLeaving() || roomMismatch(reader))
-            return;
-        if (nextRoundPending)
-            onMainThread(std::move(message), &GamePacketHandler::onNextRoundDeal);
-        else
-            onDealCards(reader);
-        return;
-    case PacketId::LEAVE_ROOM_PUSH:
-        if (!ignoredWhileLeaving())
-            onMainThread(std::move(message), &GamePacketHandler::onTableReset);
-        return;
-    case PacketId::LEAVE_ROOM_RESPONSE:
-        onLeaveRoomResponse(reader);
-        return;
-    default:
-        break;
-    }
-    if (!isTablePlayMessage(packetId)) {
-        packetProcessComplete();
-        return;
-    }
-    if (ignoredWhileLeaving() || roomMismatch(reader))
-        return;
-    dispatch(packetId, reader);
+    dispatch(std::move(message));
 }
 
 std::shared_ptr<GameControllerInterface> GamePacketHandler::newController() {
@@ -260,87 +208,141 @@ bool GamePacketHandler::roomMismatch(const PacketReader& message) {
     return true;
 }
 
-void GamePacketHandler::dispatch(int packetId, const PacketReader& message) {
-    auto table = getGameController();
-    if (!table) {
-        packetProcessComplete();
+void GamePacketHandler::dispatch(Message document) {
+    const PacketReader message(*document);
+    switch (message.getInt(keys.PACKET_ID)) {
+    case PacketId::PLAY_RESPONSE:
+        onMainThread(std::move(document), &GamePacketHandler::onPlayResponse);
         return;
-    }
-    switch (packetId) {
+    case PacketId::JOIN_ROOM:
+        onJoinRoom(message);
+        return;
     case PacketId::TABLE_JOIN:
-        table->onTableJoin(message.getInt(keys.ROOM_ID), message.getInt(keys.POSITION_IDX));
+        if (auto table = admit(message))
+            table->onTableJoin(message.getInt(keys.ROOM_ID), message.getInt(keys.POSITION_IDX));
         return;
-    case PacketId::TABLE_JOIN_PUSH: {
-        table->onTableJoinPush(message.getInt(keys.ROOM_ID));
-        const PacketReader details = message.getObject(keys.PLAYER_DETAILS);
-        table->opponentProfileDetails(message.getInt(keys.POSITION_IDX),
-                                      std::string(details.getString(keys.PLAYER_NAME)),
-                                      details.getInt(keys.PLAYER_LEVEL), details.getInt(keys.PLAYER_ID),
-                                      std::string(details.getString(keys.PROFILE_PIC)));
-        tableFlowState = TableFlowState::Playing;
-        packetProcessComplete();
+    case PacketId::TABLE_JOIN_PUSH:
+        if (auto table = admit(message))
+            onTableJoinPush(*table, message);
         return;
-    }
+    case PacketId::GAME_SYNC:
+        onMainThread(std::move(document), &GamePacketHandler::onGameSync);
+        return;
+    case PacketId::DEAL_CARDS:
+        if (ignoredWhileLeaving() || roomMismatch(message))
+            return;
+        if (nextRoundPending)
+            onMainThread(std::move(document), &GamePacketHandler::onNextRoundDeal);
+        else
+            onDealCards(message);
+        return;
     case PacketId::START_ROUND:
-        table->onStartRoundReceived(message.getInt(keys.POSITION_IDX), message.getInt(keys.TURN_TIMER),
-                                    message.getInt(keys.ROUND_ID));
+        if (auto table = admit(message))
+            table->onStartRoundReceived(message.getInt(keys.POSITION_IDX), message.getInt(keys.TURN_TIMER),
+                                        message.getInt(keys.ROUND_ID));
         return;
     case PacketId::FETCH_RESPONSE:
-        log("Fetch Response Part1");
-        table->onFetchResponse(message.getInt(keys.FETCHED_CARD), message.getInt(keys.DECK_TYPE),
-                               message.getBool(keys.TIMED_OUT),
-                               message.getString(keys.FETCH_CLOSED_DECK_CARDS));
+        if (auto table = admit(message)) {
+            log("Fetch Response Part1");
+            table->onFetchResponse(message.getInt(keys.FETCHED_CARD), message.getInt(keys.DECK_TYPE),
+                                   message.getBool(keys.TIMED_OUT),
+                                   message.getString(keys.FETCH_CLOSED_DECK_CARDS));
+        }
         return;
     case PacketId::FETCH_PUSH:
-        log("Fetch Push Part1");
-        table->onFetchPush(message.getInt(keys.POSITION_IDX), message.getInt(keys.DECK_TYPE),
-                           message.getInt(keys.FETCHED_CARD),
-                           message.getString(keys.FETCH_CLOSED_DECK_CARDS));
+        if (auto table = admit(message)) {
+            log("Fetch Push Part1");
+            table->onFetchPush(message.getInt(keys.POSITION_IDX), message.getInt(keys.DECK_TYPE),
+                               message.getInt(keys.FETCHED_CARD),
+                               message.getString(keys.FETCH_CLOSED_DECK_CARDS));
+        }
         return;
     case PacketId::DISCARD_RESPONSE:
-        log("Discard Response Part1");
-        table->onDiscardResponse(message.getInt(keys.DISCARDED_CARD), message.getInt(keys.NEXT_POSITION_IDX),
-                                 message.getBool(keys.TIMED_OUT));
+        if (auto table = admit(message)) {
+            log("Discard Response Part1");
+            table->onDiscardResponse(message.getInt(keys.DISCARDED_CARD),
+                                     message.getInt(keys.NEXT_POSITION_IDX), message.getBool(keys.TIMED_OUT));
+        }
         return;
     case PacketId::DISCARD_PUSH:
-        log("Discard Push Part1");
-        table->onDiscardPush(message.getInt(keys.POSITION_IDX), message.getInt(keys.NEXT_POSITION_IDX),
-                             message.getInt(keys.DISCARDED_CARD));
+        if (auto table = admit(message)) {
+            log("Discard Push Part1");
+            table->onDiscardPush(message.getInt(keys.POSITION_IDX), message.getInt(keys.NEXT_POSITION_IDX),
+                                 message.getInt(keys.DISCARDED_CARD));
+        }
         return;
     case PacketId::HIT_RESPONSE:
-        table->onHitResponse(message.getInt(keys.HIT_BOX), message.getString(keys.HIT_CARDS));
+        if (auto table = admit(message))
+            table->onHitResponse(message.getInt(keys.HIT_BOX), message.getString(keys.HIT_CARDS));
         return;
     case PacketId::HIT_PUSH:
-        table->onHitPush(message.getInt(keys.POSITION_IDX), message.getInt(keys.HIT_BOX),
-                         message.getString(keys.HIT_CARDS));
+        if (auto table = admit(message))
+            table->onHitPush(message.getInt(keys.POSITION_IDX), message.getInt(keys.HIT_BOX),
+                             message.getString(keys.HIT_CARDS));
         return;
     case PacketId::SPREAD_RESPONSE:
-        table->onSpreadResponse(message.getInt(keys.BOX), message.getString(keys.CARDS));
+        if (auto table = admit(message))
+            table->onSpreadResponse(message.getInt(keys.BOX), message.getString(keys.CARDS));
         return;
     case PacketId::SPREAD_PUSH:
-        table->onSpreadPush(message.getInt(keys.POSITION_IDX), message.getInt(keys.BOX),
-                            message.getString(keys.CARDS));
+        if (auto table = admit(message))
+            table->onSpreadPush(message.getInt(keys.POSITION_IDX), message.getInt(keys.BOX),
+                                message.getString(keys.CARDS));
         return;
     case PacketId::RESTART_COUNTDOWN:
-        nextRoundPending = true;
-        table->restartGameCountdown(message.getInt(keys.START_COUNTER));
+        if (auto table = admit(message)) {
+            nextRoundPending = true;
+            table->restartGameCountdown(message.getInt(keys.START_COUNTER));
+        }
+        return;
+    case PacketId::LEAVE_ROOM_PUSH:
+        if (!ignoredWhileLeaving())
+            onMainThread(std::move(document), &GamePacketHandler::onTableReset);
+        return;
+    case PacketId::LEAVE_ROOM_RESPONSE:
+        onLeaveRoomResponse(message);
         return;
     case PacketId::REPLACE_PLAYER_PUSH:
-        table->onReplacePlayerPushInGame(message.getInt(keys.POSITION_IDX));
+        if (auto table = admit(message))
+            table->onReplacePlayerPushInGame(message.getInt(keys.POSITION_IDX));
         return;
     // The flow state changes before the display can look at it.
     case PacketId::KNOCK_RESPONSE:
-        tableFlowState = TableFlowState::RoundOver;
-        table->onKnockResponse(message.getBool(keys.DRAWN));
+        if (auto table = admit(message)) {
+            tableFlowState = TableFlowState::RoundOver;
+            table->onKnockResponse(message.getBool(keys.DRAWN));
+        }
         return;
     case PacketId::KNOCK_PUSH:
-        tableFlowState = TableFlowState::RoundOver;
-        table->onKnockPush(message.getBool(keys.DRAWN), message.getInt(keys.POSITION_IDX));
+        if (auto table = admit(message)) {
+            tableFlowState = TableFlowState::RoundOver;
+            table->onKnockPush(message.getBool(keys.DRAWN), message.getInt(keys.POSITION_IDX));
+        }
         return;
     default:
         packetProcessComplete();
         return;
     }
+}
+
+std::shared_ptr<GameControllerInterface> GamePacketHandler::admit(const PacketReader& message) {
+    if (ignoredWhileLeaving() || roomMismatch(message))
+        return nullptr;
+    auto table = getGameController();
+    if (!table)
+        packetProcessComplete();
+    return table;
+}
+
+void GamePacketHandler::onTableJoinPush(GameControllerInterface& table, const PacketReader& message) {
+    table.onTableJoinPush(message.getInt(keys.ROOM_ID));
+    const PacketReader details = message.getObject(keys.PLAYER_DETAILS);
+    table.opponentProfileDetails(message.getInt(keys.POSITION_IDX),
+                                 std::string(details.getString(keys.PLAYER_NAME)),
+                                 details.getInt(keys.PLAYER_LEVEL), details.getInt(keys.PLAYER_ID),
+                                 std::string(details.getString(keys.PROFILE_PIC)));
+    tableFlowState = TableFlowState::Playing;
+    packetProcessComplete();
 }
 
 void GamePacketHandler::onMainThread(Message message,

@@ -68,12 +68,15 @@ private:
     // Guards: each answers true when it has completed the message, which is then dropped.
     bool ignoredWhileLeaving();
     bool roomMismatch(const PacketReader& message);
+    // The controller for a play message of the current room; none, and the message completed,
+    // while leaving, for another room or without a table.
+    std::shared_ptr<GameControllerInterface> admit(const PacketReader& message);
 
-    void dispatch(int packetId, const PacketReader& message);
+    void dispatch(Message message);
     void onMainThread(Message message, void (GamePacketHandler::*handler)(const PacketReader&));
     void onPlayResponse(const PacketReader& message);
     void onJoinRoom(const PacketReader& message);
-    void onTableJoinPush(const PacketReader& message);
+    void onTableJoinPush(GameControllerInterface& table, const PacketReader& message);
     void onDealCards(const PacketReader& message);
     void onNextRoundDeal(const PacketReader& message);
     void onGameSync(const PacketReader& message);
