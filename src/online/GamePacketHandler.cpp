@@ -210,7 +210,8 @@ bool GamePacketHandler::roomMismatch(const PacketReader& message) {
 
 void GamePacketHandler::dispatch(Message document) {
     const PacketReader message(*document);
-    switch (message.getInt(keys.PACKET_ID)) {
+    const int packetId = message.getInt(keys.PACKET_ID);
+    switch (packetId) {
     case PacketId::PLAY_RESPONSE:
         onMainThread(std::move(document), &GamePacketHandler::onPlayResponse);
         return;
@@ -320,6 +321,7 @@ void GamePacketHandler::dispatch(Message document) {
         }
         return;
     default:
+        log("packet dispatcher: unknown message kind " + std::to_string(packetId) + "; dropped");
         packetProcessComplete();
         return;
     }
