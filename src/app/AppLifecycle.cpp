@@ -8,10 +8,10 @@ void AppLifecycle::applicationDidEnterBackground() {
     services_.endPluginSession();
     engine::Director::getInstance()->stopAnimation();
     const bool adFlag = services_.isBGDueToFbAds();
-    const TableFlow state = services_.getCurretGameState();
+    const TableFlowState state = services_.getCurretGameState();
     // A table still waiting for a seat, or whose round is over, is left; an advertisement opened
     // after the round keeps the player at the table until it closes.
-    if (state == TableFlow::WaitingForSeat || (state == TableFlow::RoundOver && !adFlag))
+    if (state == TableFlowState::WaitingForSeat || (state == TableFlowState::RoundOver && !adFlag))
         services_.sendLeaveRoomRequest();
     services_.appBackground();
     services_.pauseAudio();
@@ -35,16 +35,16 @@ void AppLifecycle::applicationWillEnterForeground() {
 
 void AppLifecycle::resumeAfterTable(bool adFlag) {
     switch (services_.getCurretGameState()) {
-    case TableFlow::WaitingForSeat:
+    case TableFlowState::WaitingForSeat:
         services_.showNewLobby();
         services_.appForeground();
         break;
-    case TableFlow::Playing:
+    case TableFlowState::Playing:
         // The queue stays held until the server answers the pause request with a resync.
         if (services_.isTableSceneRunning())
             services_.sendPausePacket();
         break;
-    case TableFlow::RoundOver:
+    case TableFlowState::RoundOver:
         if (!adFlag) {
             services_.showNewLobby();
             services_.appForeground();
@@ -68,7 +68,7 @@ void AppLifecycle::endAdFlow(bool adFlag) {
 }
 
 void AppLifecycle::onFbAdsClick() {
-    if (services_.getCurretGameState() != TableFlow::RoundOver)
+    if (services_.getCurretGameState() != TableFlowState::RoundOver)
         return;
     services_.sendLeaveRoomRequest();
     services_.enterForegroundAfterFB(false);

@@ -1,7 +1,6 @@
 #pragma once
 
-// The packet dispatcher's coarse state of the table, as the life-cycle handlers read it.
-enum class TableFlow { NoTable = -1, WaitingForSeat = 0, Playing = 1, RoundOver = 2 };
+#include "online/GamePacketHandler.h"
 
 // What the background and foreground handlers ask of the rest of the game: the packet dispatcher,
 // the socket session and its queue, the advertising bridge, the lobby, sound and the plug-ins.
@@ -10,7 +9,7 @@ class AppServices {
 public:
     virtual ~AppServices() = default;
 
-    virtual TableFlow getCurretGameState() const = 0;
+    virtual TableFlowState getCurretGameState() const = 0;
     virtual void sendLeaveRoomRequest() = 0;
 
     virtual bool isSocketConnected() const = 0;

@@ -17,18 +17,18 @@ const std::string SOCKETNOTCONNECTED{ManagerConstants::_customListenerNames.SOCK
 TEST(AppLifecycleTest, BackgroundLeavesATableThatWaitsOrIsOverUnlessAnAdCausedIt) {
     struct Case {
         const char* label;
-        TableFlow state;
+        TableFlowState state;
         bool adFlag;
         bool leaves;
     };
     const Case cases[] = {
-        {"no table", TableFlow::NoTable, false, false},
-        {"waiting for a seat", TableFlow::WaitingForSeat, false, true},
-        {"waiting for a seat, ad", TableFlow::WaitingForSeat, true, true},
-        {"playing", TableFlow::Playing, false, false},
-        {"playing, ad", TableFlow::Playing, true, false},
-        {"round over", TableFlow::RoundOver, false, true},
-        {"round over, ad", TableFlow::RoundOver, true, false},
+        {"no table", TableFlowState::NoTable, false, false},
+        {"waiting for a seat", TableFlowState::WaitingForSeat, false, true},
+        {"waiting for a seat, ad", TableFlowState::WaitingForSeat, true, true},
+        {"playing", TableFlowState::Playing, false, false},
+        {"playing, ad", TableFlowState::Playing, true, false},
+        {"round over", TableFlowState::RoundOver, false, true},
+        {"round over, ad", TableFlowState::RoundOver, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -50,7 +50,7 @@ TEST(AppLifecycleTest, BackgroundLeavesATableThatWaitsOrIsOverUnlessAnAdCausedIt
 TEST(AppLifecycleTest, ForegroundWithTheSocketConnectedFollowsTheTableFlowState) {
     struct Case {
         const char* label;
-        TableFlow state;
+        TableFlowState state;
         bool adFlag;
         bool tableScene;
         bool lobbyScene;
@@ -58,47 +58,47 @@ TEST(AppLifecycleTest, ForegroundWithTheSocketConnectedFollowsTheTableFlowState)
     };
     const Case cases[] = {
         {"waiting for a seat",
-         TableFlow::WaitingForSeat,
+         TableFlowState::WaitingForSeat,
          false,
          false,
          false,
          {"showNewLobby", "appForeground"}},
         {"waiting for a seat, ad",
-         TableFlow::WaitingForSeat,
+         TableFlowState::WaitingForSeat,
          true,
          false,
          false,
          {"showNewLobby", "appForeground", "enterForegroundAfterFB(false)", "appForeground"}},
-        {"playing at the table", TableFlow::Playing, false, true, false, {"sendPausePacket"}},
+        {"playing at the table", TableFlowState::Playing, false, true, false, {"sendPausePacket"}},
         {"playing at the table, ad",
-         TableFlow::Playing,
+         TableFlowState::Playing,
          true,
          true,
          false,
          {"sendPausePacket", "enterForegroundAfterFB(false)", "appForeground"}},
-        {"playing, table scene not running", TableFlow::Playing, false, false, true, {}},
-        {"round over", TableFlow::RoundOver, false, true, false, {"showNewLobby", "appForeground"}},
+        {"playing, table scene not running", TableFlowState::Playing, false, false, true, {}},
+        {"round over", TableFlowState::RoundOver, false, true, false, {"showNewLobby", "appForeground"}},
         {"round over, ad, in the lobby",
-         TableFlow::RoundOver,
+         TableFlowState::RoundOver,
          true,
          false,
          true,
          {"appForeground", "updateBonusTimer", "enterForegroundAfterFB(false)", "appForeground"}},
         {"round over, ad, at the table",
-         TableFlow::RoundOver,
+         TableFlowState::RoundOver,
          true,
          true,
          false,
          {"appForeground", "enterForegroundAfterFB(false)", "appForeground"}},
         {"no table, in the lobby",
-         TableFlow::NoTable,
+         TableFlowState::NoTable,
          false,
          false,
          true,
          {"appForeground", "updateBonusTimer"}},
-        {"no table, elsewhere", TableFlow::NoTable, false, false, false, {"appForeground"}},
+        {"no table, elsewhere", TableFlowState::NoTable, false, false, false, {"appForeground"}},
         {"no table, ad",
-         TableFlow::NoTable,
+         TableFlowState::NoTable,
          true,
          false,
          true,
@@ -122,7 +122,7 @@ TEST(AppLifecycleTest, ForegroundWithTheSocketConnectedFollowsTheTableFlowState)
 
 TEST(AppLifecycleTest, BackAtTheTableDuringAHandSendsOnePausePacketAndKeepsTheQueueHeld) {
     FakeAppServices services;
-    services.state = TableFlow::Playing;
+    services.state = TableFlowState::Playing;
     services.tableSceneRunning = true;
     AppLifecycle lifecycle(services);
 
@@ -161,7 +161,7 @@ TEST(AppLifecycleTest, ForegroundWithoutSocketAnnouncesItAtOnceAndReleasesTheQue
     SocketNotConnectedListener listener;
     FakeAppServices services;
     services.socketConnected = false;
-    services.state = TableFlow::Playing;
+    services.state = TableFlowState::Playing;
     services.tableSceneRunning = true;
     services.queueHeld = true;
 
@@ -193,14 +193,14 @@ TEST(AppLifecycleTest, ForegroundWithoutSocketWaitsForTheDispatcherAndAnnouncesO
 TEST(AppLifecycleTest, AdClickLeavesOnlyAFinishedRound) {
     struct Case {
         const char* label;
-        TableFlow state;
+        TableFlowState state;
         Calls expected;
     };
     const Case cases[] = {
-        {"round over", TableFlow::RoundOver, {"sendLeaveRoomRequest", "enterForegroundAfterFB(false)"}},
-        {"playing", TableFlow::Playing, {}},
-        {"waiting for a seat", TableFlow::WaitingForSeat, {}},
-        {"no table", TableFlow::NoTable, {}},
+        {"round over", TableFlowState::RoundOver, {"sendLeaveRoomRequest", "enterForegroundAfterFB(false)"}},
+        {"playing", TableFlowState::Playing, {}},
+        {"waiting for a seat", TableFlowState::WaitingForSeat, {}},
+        {"no table", TableFlowState::NoTable, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

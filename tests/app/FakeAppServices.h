@@ -7,7 +7,7 @@
 
 // Answers the life-cycle handlers' questions from its fields and records every action, in order.
 struct FakeAppServices : AppServices {
-    TableFlow state = TableFlow::NoTable;
+    TableFlowState state = TableFlowState::NoTable;
     bool socketConnected = true;
     bool adFlag = false;
     bool tableSceneRunning = false;
@@ -16,7 +16,7 @@ struct FakeAppServices : AppServices {
     bool queueHeld = false;
     std::vector<std::string> calls;
 
-    TableFlow getCurretGameState() const override { return state; }
+    TableFlowState getCurretGameState() const override { return state; }
     void sendLeaveRoomRequest() override { calls.push_back("sendLeaveRoomRequest"); }
     bool isSocketConnected() const override { return socketConnected; }
     void sendPausePacket() override { calls.push_back("sendPausePacket"); }

@@ -1,0 +1,51 @@
+#include "app/BootMonitor.h"
+
+#include "app/ManagerConstants.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/TransitionFade.h"
+#include "player/PlayerDataManager.h"
+#include "scenes/lobby/LobbyScene.h"
+
+namespace {
+
+// After every other listener of the event, so the line follows what the event did.
+constexpr int LISTENER_PRIORITY = 1000;
+
+} // namespace
+
+BootMonitor::BootMonitor(LineSink sink) : sink_(std::move(sink)) {
+    for (auto name : ManagerConstants::_customListenerNames.all())
+        listeners_.push_back(
+            engine::EventListenerCustom::create(std::string(name), [this](engine::EventCustom* event) {
+                sink_("event " + event->getEventName());
+            }));
+    listenAgain();
+    engine::Director::getInstance()->setSceneChangeObserver(
+        [this](engine::Scene* scene) { onSceneChange(scene); });
+    PlayerDataManager::getInstance()->setRegistrationObserver(
+        [this](std::string_view outcome) { sink_("registration " + std::string(outcome)); });
+}
+
+BootMonitor::~BootMonitor() {
+    auto* director = engine::Director::getInstance();
+    director->setSceneChangeObserver(nullptr);
+    PlayerDataManager::getInstance()->setRegistrationObserver(nullptr);
+    for (const auto& listener : listeners_)
+        director->getEventDispatcher()->removeEventListener(listener);
+}
+
+void BootMonitor::onSceneChange(engine::Scene* scene) {
+    listenAgain();
+    if (!scene || dynamic_cast<engine::TransitionScene*>(scene))
+        return;
+    sink_("scene " + scene->getName());
+    if (scene->getName() == LobbyScene::SCENE_NAME)
+        lobbyEntered_ = true;
+}
+
+void BootMonitor::listenAgain() {
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    for (const auto& listener : listeners_)
+        if (!listener->isRegistered())
+            dispatcher->addEventListenerWithFixedPriority(listener, LISTENER_PRIORITY);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/BootMonitor.h"
+#include "app/DeploymentSettings.h"
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// A headless run of the game from launch to the lobby on the real-time loop (`kestrel boot`).
+struct BootRun {
+    DeploymentSettings settings;
+    // Where the settings file is read and, unless the settings name another, the data written.
+    std::string settingsFolder;
+    // The folder holding "res".
+    std::string resourceRoot;
+    std::chrono::milliseconds timeout{30000};
+
+    // "--settings DIR" and the deployment settings' own options ("--server HOST:PORT",
+    // "--http URL", ...). On a bad argument: nullopt, with the argument in `rejected`.
+    static std::optional<BootRun> fromArguments(std::span<const std::string_view> arguments,
+                                                std::string& rejected);
+
+    // Puts the settings in force for this run: the deployment settings and the folders.
+    void applySettings() const;
+    // Launches the game and runs frames until `monitor` has seen the lobby enter or the time-out
+    // has passed. Answers whether the lobby entered.
+    bool runToLobby(const BootMonitor& monitor) const;
+};
