@@ -4,6 +4,7 @@
 #include "GamePacketHandlerHarness.h"
 #include "TempDir.h"
 #include "app/ManagerConstants.h"
+#include "online/MultiplayerGameController.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/UserDefault.h"
@@ -132,6 +133,21 @@ TEST_F(GamePacketHandlerTest, APlayedTableAttachesTheSceneAndClearsTheDeductedSt
     EXPECT_EQ(handler().getCurretGameState(), TableFlowState::Playing);
     EXPECT_EQ(harness.log.calls, Texts{"enableBackButton()"});
     EXPECT_EQ(table->controller()->getCurrentGameState()->getAllOpponent().at(0).name, "Ann");
+}
+
+TEST_F(GamePacketHandlerTest, APlayAnswerAwayFromATableSceneChangesOnlyTheFlowStateAndTheStakeMark) {
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    auto table = std::make_shared<MultiplayerGameController>();
+    handler().setGameController(table);
+    engine::UserDefault::getInstance()->setBoolForKey("BET_DEDUCTED", true);
+
+    harness.receive(playAccepted);
+    ASSERT_TRUE(harness.settle());
+
+    EXPECT_EQ(handler().getCurretGameState(), TableFlowState::WaitingForSeat);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey("BET_DEDUCTED", true));
+    EXPECT_EQ(table->getPlayerID(), 0);
+    EXPECT_EQ(harness.runningTable(), nullptr);
 }
 
 TEST_F(GamePacketHandlerTest, AMessageForAnotherRoomIsReportedOnceAndDroppedAndTheQueueGoesOn) {
