@@ -31,6 +31,10 @@ struct ShellExportsTest : ::testing::Test {
         // The watch may start its registration retry; here it neither registers nor waits.
         ConnectionManager::getInstance()->setRetryHooks({[] {}, [](std::chrono::seconds) {}});
     }
+    void TearDown() override {
+        for (auto name : {names.INTERNETCONNECTED, names.INTERNETNOTCONNECTED})
+            engine::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners(name);
+    }
 
     void fromShellThread(const std::function<void(JNIEnv*)>& call) {
         std::thread([&] { call(engine::JniHelper::getEnv()); }).join();
