@@ -38,7 +38,7 @@ void BootMonitor::onSceneChange(engine::Scene* scene) {
     listenAgain();
     if (!scene || dynamic_cast<engine::TransitionScene*>(scene))
         return;
-    sink_("scene " + scene->getName());
+    sink_("scene " + (scene->getName().empty() ? std::string("(unnamed)") : scene->getName()));
     if (scene->getName() == LobbyScene::SCENE_NAME)
         lobbyEntered_ = true;
 }
