@@ -3,11 +3,13 @@
 #include "NetTestSupport.h"
 #include "ScriptedPeer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -130,6 +132,31 @@ TEST_F(SocketClientTest, WritesOneLinePerMessage) {
     EXPECT_EQ(peer.readLine(), R"({"REQCODE":"19"})");
     EXPECT_EQ(peer.readLine(), R"({"REQCODE":"18","IN_GAME":true})");
     EXPECT_TRUE(log.contains("line feed"));
+}
+
+// The main thread, the packet worker and the reading thread all send; lines never interleave.
+TEST_F(SocketClientTest, WritersOnSeveralThreadsKeepTheirLinesWhole) {
+    connectAndAccept();
+    constexpr int threads = 4;
+    constexpr int linesEach = 200;
+    const std::string padding(3000, 'p'); // longer than one send may take at once
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < threads; ++writer)
+        writers.emplace_back([&, writer] {
+            for (int i = 0; i < linesEach; ++i)
+                client.write(std::to_string(writer * linesEach + i) + ":" + padding);
+        });
+    std::vector<bool> seen(threads * linesEach);
+    for (int line = 0; line < threads * linesEach; ++line) {
+        const std::string text = peer.readLine();
+        const auto colon = text.find(':');
+        ASSERT_NE(colon, std::string::npos) << text.substr(0, 40);
+        ASSERT_EQ(text.substr(colon + 1), padding);
+        seen.at(std::stoul(text.substr(0, colon))) = true;
+    }
+    for (auto& writer : writers)
+        writer.join();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), threads * linesEach);
 }
 
 TEST_F(SocketClientTest, APeerClosingMidMessageDropsThePartAndReportsTheLoss) {
