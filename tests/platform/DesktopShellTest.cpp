@@ -123,6 +123,14 @@ TEST(DesktopShell, RecordsEveryCallWithItsArguments) {
     EXPECT_TRUE(shell.calls().empty());
 }
 
+TEST(DesktopShell, KeepsOnlyTheLatestCallsOfALongRun) {
+    DesktopShell shell;
+    shell.addMethod(activity, "getMinimumLevelAds", "()I", ShellValue(0));
+    for (size_t i = 0; i < DesktopShell::maxRecordedCalls + 10; ++i)
+        callInt("getMinimumLevelAds");
+    EXPECT_EQ(shell.calls().size(), DesktopShell::maxRecordedCalls);
+}
+
 TEST(DesktopShell, AHandlerGivesAMethodBehaviourButASetAnswerWins) {
     DesktopShell shell;
     bool connected = false;

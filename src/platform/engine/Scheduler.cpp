@@ -106,7 +106,7 @@ bool Scheduler::isTargetPaused(const void* target) const {
     return pausedTargets_.contains(target);
 }
 
-void Scheduler::performFunctionInCocosThread(std::function<void()> work) {
+void Scheduler::performFunctionInMainThread(std::function<void()> work) {
     MainThreadQueue::getInstance().post(std::move(work));
 }
 

@@ -40,7 +40,7 @@ public:
     bool isTargetPaused(const void* target) const;
 
     // Runs `work` on the main thread at the start of a coming frame; safe from any thread.
-    void performFunctionInCocosThread(std::function<void()> work);
+    void performFunctionInMainThread(std::function<void()> work);
 
     float getTimeScale() const { return timeScale_; }
     void setTimeScale(float scale) { timeScale_ = scale; }

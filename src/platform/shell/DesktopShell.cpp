@@ -190,6 +190,8 @@ jvalue DesktopShell::answer(JNIEnv* env, const Key& key, std::span<const jvalue>
             call.arguments.push_back(fromJava(types.argumentTypes[i], arguments[i]));
         resultType = types.resultType;
         calls_.push_back(call);
+        if (calls_.size() > maxRecordedCalls)
+            calls_.pop_front();
         if (auto found = answers_.find(key); found != answers_.end())
             preset = found->second;
         handler = method->second.handler;
@@ -200,7 +202,7 @@ jvalue DesktopShell::answer(JNIEnv* env, const Key& key, std::span<const jvalue>
 
 std::vector<ShellCall> DesktopShell::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 std::vector<ShellCall> DesktopShell::callsTo(std::string_view classPath, std::string_view name) const {

@@ -3,6 +3,7 @@
 #include "platform/jni/JniHelper.h"
 #include "platform/jni/JniSignature.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -30,12 +31,13 @@ struct ShellCall {
 
 // The desktop stand-in for the phone's platform shell. Each feature installs its static methods
 // into the JNI registry through an install function (installCppHelper below, installMainActivity,
-// ...). Every call is recorded; what a method returns is its handler's answer unless a test or a
+// ...). Every call is recorded (the latest maxRecordedCalls, so a long run does not grow); what a method returns is its handler's answer unless a test or a
 // settings file has set one. Methods are removed again when the shell is destroyed, which must
 // not happen while a call is running on another thread.
 class DesktopShell {
 public:
     using Handler = std::function<ShellValue(const ShellCall&)>;
+    static constexpr size_t maxRecordedCalls = 4096;
 
     DesktopShell() = default;
     ~DesktopShell();
@@ -81,7 +83,7 @@ private:
     mutable std::mutex mutex_;
     std::map<Key, Method, std::less<>> methods_;
     std::map<Key, ShellValue, std::less<>> answers_;
-    std::vector<ShellCall> calls_;
+    std::deque<ShellCall> calls_;
 };
 
 inline constexpr std::string_view cppHelperClassPath = "com/varnholt/network/CppHelper";
