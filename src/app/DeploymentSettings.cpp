@@ -84,7 +84,7 @@ bool DeploymentSettings::set(std::string_view name, std::string_view value) {
 
 std::optional<DeploymentSettings> DeploymentSettings::fromJson(std::string_view text) {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (document.HasParseError() || !document.IsObject())
         return std::nullopt;
     DeploymentSettings settings;

@@ -43,7 +43,8 @@ rapidjson::Document GameData::getRestoreJSONObject() const {
 void GameData::setRestoreData(const std::string& text) {
     if (!restoreText.empty()) {
         rapidjson::Document record;
-        record.Parse(text.data(), text.size());
+        // The text may come from the server: no nesting depth may exhaust the stack.
+        record.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
         if (!record.HasParseError() && record.IsObject()) {
             ServerAnswer members(record);
             auto take = [&](std::string_view key, int& counter) {

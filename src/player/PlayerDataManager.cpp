@@ -75,6 +75,22 @@ std::string compactJson(const rapidjson::Value& value) {
     return buffer.GetString();
 }
 
+// Writing a value out recurses once per level, so a restore record from the server may nest no
+// deeper than a record ever does (ours is a flat object).
+constexpr int restoreRecordNesting = 8;
+
+bool nestsWithin(const rapidjson::Value& value, int levels) {
+    if (!value.IsObject() && !value.IsArray())
+        return true;
+    if (levels == 0)
+        return false;
+    if (value.IsArray())
+        return std::all_of(value.Begin(), value.End(),
+                           [&](const rapidjson::Value& element) { return nestsWithin(element, levels - 1); });
+    return std::all_of(value.MemberBegin(), value.MemberEnd(),
+                       [&](const auto& member) { return nestsWithin(member.value, levels - 1); });
+}
+
 bool startsWith(std::optional<std::string_view> code, std::string_view prefix) {
     return code && code->starts_with(prefix);
 }
@@ -591,8 +607,13 @@ void PlayerDataManager::restoreAccount(const ServerAnswer& restore) {
     setInt(answerKeys.GAMES_PLAYED, [&](int value) { statistics->setGamesPlayed(value); });
     setInt(answerKeys.GAMES_WON, [&](int value) { statistics->setGamesWon(value); });
     levelManager->setLevel(profile->getLevelNumber(), profile->getLevelScore());
-    if (auto* record = restore.member(answerKeys.RESTORE_RECORD))
-        statistics->setRestoreData(compactJson(*record));
+    if (auto* record = restore.member(answerKeys.RESTORE_RECORD)) {
+        if (nestsWithin(*record, restoreRecordNesting))
+            statistics->setRestoreData(compactJson(*record));
+        else
+            LPHelper().printLog("ignoring a restore record nested too deeply: " +
+                                std::string(urls.F_FBCONNECT));
+    }
     savePlayerData();
     startF_Reg();
     std::string success(trueText);

@@ -1,6 +1,8 @@
 #include "player/ServerAnswer.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 std::optional<int> parseInteger(std::string_view text) {
     int number = 0;
@@ -51,7 +53,11 @@ std::optional<float> ServerAnswer::number(std::string_view key) const {
     auto* found = member(key);
     if (!found || !found->IsNumber())
         return std::nullopt;
-    return static_cast<float>(found->GetDouble());
+    // A value beyond float's range has no float to become, and infinity no request can carry.
+    double value = found->GetDouble();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(value);
 }
 
 const rapidjson::Value* ServerAnswer::array(std::string_view key) const {

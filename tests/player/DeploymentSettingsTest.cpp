@@ -34,6 +34,7 @@ TEST(DeploymentSettingsTest, MissingOrMalformedFilesGiveTheDefaults) {
     std::ofstream(folder.path() / "settings.json") << "{ not json";
     EXPECT_EQ(DeploymentSettings::loadFolder(folder.str()).socketPort, 7341);
     EXPECT_FALSE(DeploymentSettings::fromJson("[]"));
+    EXPECT_FALSE(DeploymentSettings::fromJson(std::string(1'000'000, '[') + std::string(1'000'000, ']')));
 }
 
 TEST(DeploymentSettingsTest, TheCommandLineOverridesLast) {

@@ -57,15 +57,17 @@ TEST_F(GameDataTest, AMissingOrUnreadableFileCountsAsAbsent) {
 TEST_F(GameDataTest, SetRestoreDataTakesCountersOnlyOnceATextIsHeld) {
     struct Case {
         const char* label;
-        const char* record;
+        std::string record;
         int bigGins, gins, undercuts;
     };
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
     const Case cases[] = {
         {"full record", R"({"BIGGIN_KEY":4,"GIN_KEY":5,"UNDERCUT_KEY":6})", 4, 5, 6},
         {"lacking GIN_KEY", R"({"BIGGIN_KEY":4,"UNDERCUT_KEY":6})", 4, 2, 6},
         {"not JSON", "{{{", 1, 2, 3},
         {"not an object", "[1,2]", 1, 2, 3},
         {"mistyped member", R"({"BIGGIN_KEY":"4","GIN_KEY":null})", 1, 2, 3},
+        {"deeply nested", deep, 1, 2, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -497,6 +497,24 @@ TEST_F(SocialLoginTest, AnExistingAccountIsRestoredFromTheServer) {
     EXPECT_EQ(server.receivedAt("/f_reg.php").size(), 2u) << "registration starts again";
 }
 
+TEST_F(SocialLoginTest, RestoredMembersBeyondWhatTheProfileHoldsAreLeftOut) {
+    auto* player = hub().getCurrentPlayerData();
+    auto* statistics = hub().getCurrentGameData();
+    statistics->setGinWon(4);
+    hub().savePlayerData();
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    answer(R"({"r":"0","restore":{"id":"g-78","s":1e300,"r":)" + deep + "}}",
+           &PlayerDataManager::onFbConnectComplete);
+    EXPECT_EQ(player->getGuid(), "g-78");
+    EXPECT_FLOAT_EQ(player->getLevelScore(), 40) << "a score no float can hold is not taken";
+    EXPECT_EQ(statistics->getGinWon(), 4);
+    settle();
+    hub().startF_Sync();
+    settle();
+    ASSERT_FALSE(server.receivedAt("/f_sync.php").empty());
+    EXPECT_TRUE(parseMessage(server.receivedAt("/f_sync.php").back().param("p")).IsObject());
+}
+
 TEST_F(SocialLoginTest, RefusedOrMalformedLinksLogOut) {
     const char* answers[] = {R"({"r":"-99"})",
                              R"({"r":"0"})",
