@@ -83,10 +83,10 @@ void GameState::setPlayerPosition(int seat) {
 }
 
 void GameState::genrateSittingArrangement(int seat) {
-    std::int64_t next = seat; // a seat from the server may be any number; the step must not overflow
     for (int i = 0; i < seatCount; ++i) {
-        tableSeats[i] = static_cast<int>(next);
-        next = next == seatCount ? 1 : next + 1;
+        tableSeats[i] = seat;
+        // A seat from the server may be any number; the step stops at the largest one.
+        seat = seat == seatCount ? 1 : (seat == INT_MAX ? INT_MAX : seat + 1);
     }
 }
 
@@ -283,8 +283,9 @@ void GameState::transferOpenDeckCards(std::string_view closedDeckText) {
 }
 
 CardList GameState::getSpreadBox(int index) const {
-    const CardList* box = spreadBox(index + 1);
-    return box ? *box : CardList{};
+    if (index < 0 || index >= static_cast<int>(spreadBoxes.size()))
+        return {};
+    return spreadBoxes[index];
 }
 
 void GameState::spread(int box, std::string_view cards) {
@@ -464,8 +465,10 @@ CardList* GameState::opponentHand(int tablePosition) {
 }
 
 const CardList* GameState::opponentHand(int tablePosition) const {
+    if (tablePosition < FIRST_OPPONENT_POSITION)
+        return nullptr;
     const int index = tablePosition - FIRST_OPPONENT_POSITION;
-    if (index < 0 || index >= static_cast<int>(opponentCards.size()))
+    if (index >= static_cast<int>(opponentCards.size()))
         return nullptr;
     return &opponentCards[index];
 }

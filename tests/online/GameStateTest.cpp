@@ -469,6 +469,22 @@ TEST(GameStateTest, ServerValuesAtTheIntegerLimitsSaturate) {
 
     state.setPlayerPosition(INT_MAX);
     EXPECT_EQ(state.getTablePosition(INT_MAX), 1);
+    EXPECT_EQ(state.getTablePosition(INT_MIN), -1);
+    EXPECT_EQ(state.getTablePosition(1), -1);
+}
+
+TEST(GameStateTest, TablePositionsAndBoxesAtTheIntegerLimitsHoldNothing) {
+    GameState state = tableWithBoxes();
+    for (int value : {INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(text(state.getOpponentCards(value)), "");
+        EXPECT_EQ(text(state.getSpreadBox(value)), "");
+        EXPECT_EQ(state.getOpponentDeadWood(value), 0);
+        EXPECT_FALSE(state.hitPush(value, 1, cards("3S")));
+        state.spread(value, cards("3S"));
+    }
+    EXPECT_EQ(text(state.getPlayerCards()), cards("3S 7S 7C"));
+    EXPECT_EQ(state.getWait(), 3);
 }
 
 TEST(GameStateTest, ClearPlayerDataForgetsTheHandAndKeepsTheTable) {
