@@ -17,13 +17,20 @@ BootMonitor::BootMonitor(LineSink sink) : sink_(std::move(sink)) {
     for (auto name : ManagerConstants::_customListenerNames.all())
         listeners_.push_back(
             engine::EventListenerCustom::create(std::string(name), [this](engine::EventCustom* event) {
-                sink_("event " + event->getEventName());
+                const std::string& name = event->getEventName();
+                const auto& events = ManagerConstants::_customListenerNames;
+                if (name == events.SOCKETAUTHENTICATED || name == events.RESTOREAVAILABLE)
+                    sessionEvent_ = name;
+                sink_("event " + name);
             }));
     listenAgain();
     engine::Director::getInstance()->setSceneChangeObserver(
         [this](engine::Scene* scene) { onSceneChange(scene); });
     PlayerDataManager::getInstance()->setRegistrationObserver(
-        [this](std::string_view outcome) { sink_("registration " + std::string(outcome)); });
+        [this](std::string_view outcome) {
+            registrationOutcome_ = outcome;
+            sink_("registration " + registrationOutcome_);
+        });
 }
 
 BootMonitor::~BootMonitor() {

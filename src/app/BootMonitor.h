@@ -13,7 +13,7 @@ class Scene;
 // Follows a run of the game for the kestrel program: a line for each scene that becomes the
 // running scene ("scene LobbyScene"), each application event ("event SOCKETAUTHENTICATED") and
 // each answer to the registration with the game server ("registration accepted"), as it happens,
-// and whether the lobby has entered.
+// and what a run waits for: the lobby, then the socket session's answer.
 class BootMonitor {
 public:
     using LineSink = std::function<void(const std::string& line)>;
@@ -24,6 +24,12 @@ public:
     BootMonitor& operator=(const BootMonitor&) = delete;
 
     bool hasLobbyEntered() const { return lobbyEntered_; }
+    // The game server's answer to the registration, empty until it has come.
+    const std::string& registrationOutcome() const { return registrationOutcome_; }
+    // "SOCKETAUTHENTICATED" or "RESTOREAVAILABLE" once the socket session has answered.
+    const std::string& sessionEvent() const { return sessionEvent_; }
+    // A line of the run's own, through the same sink.
+    void report(const std::string& line) const { sink_(line); }
 
 private:
     void onSceneChange(engine::Scene* scene);
@@ -33,4 +39,6 @@ private:
     LineSink sink_;
     std::vector<engine::RefPtr<engine::EventListenerCustom>> listeners_;
     bool lobbyEntered_ = false;
+    std::string registrationOutcome_;
+    std::string sessionEvent_;
 };

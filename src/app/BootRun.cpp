@@ -7,6 +7,9 @@
 
 namespace {
 
+// The registration outcome that opens the socket session, as the player hub reports it.
+constexpr std::string_view REGISTRATION_ACCEPTED = "accepted";
+
 constexpr std::string_view SETTINGS_OPTION = "--settings";
 
 } // namespace
@@ -47,5 +50,15 @@ void BootRun::applySettings() const {
 
 bool BootRun::runToLobby(const BootMonitor& monitor) const {
     GameApplication application;
-    return application.runUntil([&] { return monitor.hasLobbyEntered(); }, timeout);
+    if (!application.runUntil([&] { return monitor.hasLobbyEntered(); }, timeout))
+        return false;
+    // Only an accepted registration opens the socket session.
+    auto refused = [&] {
+        return !monitor.registrationOutcome().empty() && monitor.registrationOutcome() != REGISTRATION_ACCEPTED;
+    };
+    if (!application.runUntil([&] { return !monitor.sessionEvent().empty() || refused(); }, sessionTimeout))
+        monitor.report("session no answer within " + std::to_string(sessionTimeout.count() / 1000) + " s");
+    else if (monitor.sessionEvent().empty())
+        monitor.report("session not started: registration " + monitor.registrationOutcome());
+    return true;
 }

@@ -17,6 +17,8 @@ struct BootRun {
     // The folder holding "res".
     std::string resourceRoot;
     std::chrono::milliseconds timeout{30000};
+    // How long the run waits after the lobby for the socket session to answer.
+    std::chrono::milliseconds sessionTimeout{15000};
 
     // "--settings DIR" and the deployment settings' own options ("--server HOST:PORT",
     // "--http URL", ...). On a bad argument: nullopt, with the argument in `rejected`.
@@ -26,6 +28,7 @@ struct BootRun {
     // Puts the settings in force for this run: the deployment settings and the folders.
     void applySettings() const;
     // Launches the game and runs frames until `monitor` has seen the lobby enter or the time-out
-    // has passed. Answers whether the lobby entered.
+    // has passed, then until the socket session has answered, which `monitor` reports, or a line
+    // says why it did not. Answers whether the lobby entered.
     bool runToLobby(const BootMonitor& monitor) const;
 };

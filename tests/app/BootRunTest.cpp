@@ -111,6 +111,7 @@ TEST_F(BootMonitorTest, ReportsEachApplicationEventAsItHappensEvenAfterAScenesCl
     std::thread([&] { AppEvents::dispatch(names.INTERNETNOTCONNECTED); }).join();
     pump.drain();
     EXPECT_EQ(lines, (Lines{"event SOCKETAUTHENTICATED", "event INTERNETNOTCONNECTED"}));
+    EXPECT_EQ(monitor.sessionEvent(), names.SOCKETAUTHENTICATED);
 
     // A scene that leaves drops every listener of the events it heard, the monitor's with them.
     director->getEventDispatcher()->removeCustomEventListeners(names.RESTOREAVAILABLE);
@@ -122,6 +123,7 @@ TEST_F(BootMonitorTest, ReportsEachApplicationEventAsItHappensEvenAfterAScenesCl
     lines.clear();
     AppEvents::dispatch(names.RESTOREAVAILABLE);
     EXPECT_EQ(lines, Lines{"event RESTOREAVAILABLE"});
+    EXPECT_EQ(monitor.sessionEvent(), names.RESTOREAVAILABLE);
 }
 
 } // namespace
