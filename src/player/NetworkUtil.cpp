@@ -15,9 +15,11 @@ constexpr std::string_view bodyParameter = "&p=";
 constexpr std::string_view formPrefix = "p=";
 constexpr long httpOk = 200;
 
+constexpr int tagNumbers = 1000;
+
 int randomTagNumber() {
     static thread_local std::mt19937 random{std::random_device{}()};
-    return static_cast<int>(random() % 1000) + 1;
+    return static_cast<int>(random() % tagNumbers) + 1;
 }
 
 // The bytes are kept as they came (the decoder reads any format whatever the name) once they are
@@ -70,11 +72,12 @@ std::string NetworkUtil::scriptUrl(std::string_view scriptEntry, bool withBodyPa
 
 std::string NetworkUtil::addCallback(std::string_view scriptEntry, ServerCallback callback) {
     std::lock_guard guard(pending->lock);
-    // Two waiting requests of one script must not share a tag, or one answer would be lost.
-    std::string tag;
-    do {
-        tag = std::string(scriptEntry) + std::to_string(randomTagNumber());
-    } while (pending->callbacks.contains(tag));
+    // Two waiting requests of one script must not share a tag, or one answer would be lost. Once
+    // the random draws keep hitting taken numbers, the numbers go on above the drawn range.
+    auto tagFor = [&](int number) { return std::string(scriptEntry) + std::to_string(number); };
+    std::string tag = tagFor(randomTagNumber());
+    for (int draws = 1; pending->callbacks.contains(tag); ++draws)
+        tag = tagFor(draws < tagNumbers ? randomTagNumber() : draws + 1);
     pending->callbacks.emplace(tag, std::move(callback));
     return tag;
 }

@@ -7,6 +7,7 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/testing/Pump.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -101,6 +102,19 @@ TEST_F(NetworkUtilTest, EachAnswerReachesItsOwnCallbackOnce) {
     ASSERT_TRUE(pump.waitFor([&] { return network.waitingRequests() == 0; }, std::chrono::seconds(30)));
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(calls[i], 1) << i;
+}
+
+TEST_F(NetworkUtilTest, MoreWaitingRequestsOfOneScriptThanTagNumbersStillGetTagsOfTheirOwn) {
+    DeploymentSettings unreachable;
+    unreachable.baseAddress = "http://127.0.0.1:1/";
+    DeploymentSettings::install(unreachable);
+    constexpr int count = 1010;
+    std::vector<int> calls(count);
+    for (int i = 0; i < count; ++i)
+        network.getDataFromServer([&calls, i](const rapidjson::Document&) { ++calls[i]; }, urls.F_SYNC, "{}");
+    EXPECT_EQ(network.waitingRequests(), static_cast<size_t>(count));
+    ASSERT_TRUE(pump.waitFor([&] { return network.waitingRequests() == 0; }, std::chrono::seconds(60)));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), 1), count);
 }
 
 TEST_F(NetworkUtilTest, AnswersAfterTheUtilityIsGoneAreDropped) {
