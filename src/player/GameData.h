@@ -2,6 +2,8 @@
 
 #include "platform/engine/Value.h"
 
+#include <algorithm>
+#include <limits>
 #include <rapidjson/document.h>
 #include <string>
 #include <string_view>
@@ -31,13 +33,13 @@ public:
     void setGinWon(int value) { ginWon = value; }
     void setUndercuts(int value) { undercuts = value; }
 
-    void incrementGamePlay() { ++gamesPlayed; }
-    void addToTotalBet(int amount) { totalBet += amount; }
-    void addToTotalWin(int amount) { totalWin += amount; }
-    void incrementGamesWon() { ++gamesWon; }
-    void incrementBigGinWon() { ++bigGinWon; }
-    void incrementGinWon() { ++ginWon; }
-    void incrementUnderCuts() { ++undercuts; }
+    void incrementGamePlay() { add(gamesPlayed, 1); }
+    void addToTotalBet(int amount) { add(totalBet, amount); }
+    void addToTotalWin(int amount) { add(totalWin, amount); }
+    void incrementGamesWon() { add(gamesWon, 1); }
+    void incrementBigGinWon() { add(bigGinWon, 1); }
+    void incrementGinWon() { add(ginWon, 1); }
+    void incrementUnderCuts() { add(undercuts, 1); }
 
     // The restore record {"BIGGIN_KEY":n,"GIN_KEY":n,"UNDERCUT_KEY":n}, kept as the restore text.
     std::string getRestoreData();
@@ -52,6 +54,13 @@ public:
     void addKeyToGameJSON(const std::string& key, int value) { gameMap[key] = engine::Value(value); }
 
 private:
+    // Career totals (a server restore may start them anywhere) stop at the limits of their type
+    // instead of wrapping around.
+    static void add(int& counter, int amount) {
+        counter = static_cast<int>(std::clamp<long long>(static_cast<long long>(counter) + amount,
+                                                         std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max()));
+    }
     std::string filePath() const;
 
     int gamesPlayed = 0;

@@ -100,9 +100,10 @@ void logUnusableAnswer(std::string_view script) {
     LPHelper().printLog("ignoring an answer that is not a server answer: " + std::string(script));
 }
 
-// Balances never wrap around, however many chips are added or taken.
-int addChips(int balance, long long chips) {
-    return static_cast<int>(std::clamp<long long>(balance + chips, std::numeric_limits<int>::min(),
+// Balances and stored counts never wrap around, however much is added or taken, even when the
+// store holds a damaged value.
+int saturatingAdd(int value, long long amount) {
+    return static_cast<int>(std::clamp<long long>(value + amount, std::numeric_limits<int>::min(),
                                                   std::numeric_limits<int>::max()));
 }
 
@@ -154,7 +155,7 @@ TokenCipher& PlayerDataManager::cipher() {
 
 void PlayerDataManager::AppRunCount() {
     int count = store().getIntegerForKey(keys.APP_OPEN_COUNT, 0);
-    appRunCount = count + 1;
+    appRunCount = saturatingAdd(count, 1);
     store().setIntegerForKey(keys.APP_OPEN_COUNT, appRunCount);
     if (count == 0)
         firstTimeRun = true;
@@ -285,7 +286,7 @@ void PlayerDataManager::savePlayerData() {
 
 void PlayerDataManager::onBalanceUpdate(int amount) {
     auto* profile = getCurrentPlayerData();
-    profile->setBalance(addChips(profile->getBalance(), amount));
+    profile->setBalance(saturatingAdd(profile->getBalance(), amount));
     store().setIntegerForKey(keys.P_BALANCE, profile->getBalance());
     store().flush();
 }
@@ -354,13 +355,14 @@ bool PlayerDataManager::showTapToSelect() {
         store().setIntegerForKey(keys.TAP_TO_HIT, 1);
         return true;
     }
-    store().setIntegerForKey(keys.TAP_TO_HIT, offered + 1);
-    return offered + 1 <= 2;
+    int offeredNow = saturatingAdd(offered, 1);
+    store().setIntegerForKey(keys.TAP_TO_HIT, offeredNow);
+    return offeredNow <= 2;
 }
 
 bool PlayerDataManager::showTapToDiscard() {
     int offered = store().getIntegerForKey(keys.TAP_TO_DISCARD, -1);
-    store().setIntegerForKey(keys.TAP_TO_DISCARD, offered == -1 ? 1 : offered + 1);
+    store().setIntegerForKey(keys.TAP_TO_DISCARD, offered == -1 ? 1 : saturatingAdd(offered, 1));
     return offered < 2;
 }
 
@@ -778,14 +780,14 @@ int PlayerDataManager::serverProductChips(const std::string& productId) const {
 
 void PlayerDataManager::onIAPSuccessFul(const std::string& productId) {
     auto* profile = getCurrentPlayerData();
-    profile->setBalance(addChips(profile->getBalance(), serverProductChips(productId)));
+    profile->setBalance(saturatingAdd(profile->getBalance(), serverProductChips(productId)));
     savePlayerData();
 }
 
 void PlayerDataManager::onIAPReverse(const std::string& productId) {
     auto* profile = getCurrentPlayerData();
     // Chips taken back never leave the balance below zero.
-    profile->setBalance(std::max(0, addChips(profile->getBalance(), -serverProductChips(productId))));
+    profile->setBalance(std::max(0, saturatingAdd(profile->getBalance(), -serverProductChips(productId))));
     savePlayerData();
 }
 

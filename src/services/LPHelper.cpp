@@ -98,7 +98,8 @@ bool LPHelper::showLobbyAdIfDue(int level, int gamesPlayed) const {
     if (level < getMinimumLevelAds() || gamesPlayed < getMinNoOfGameForAds())
         return false;
     auto* store = engine::UserDefault::getInstance();
-    if (gamesPlayed - store->getIntegerForKey(adsShownGamesKey, 0) <= 0)
+    // Due when G - S > 0, compared without the subtraction so no stored value can overflow it.
+    if (gamesPlayed <= store->getIntegerForKey(adsShownGamesKey, 0))
         return false;
     loadFbAd();
     store->setIntegerForKey(adsShownGamesKey, gamesPlayed);

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -82,6 +83,25 @@ TEST_F(GameDataTest, SetRestoreDataTakesCountersOnlyOnceATextIsHeld) {
         EXPECT_EQ(data.getGinWon(), c.gins);
         EXPECT_EQ(data.getUndercuts(), c.undercuts);
     }
+}
+
+TEST(GameDataCountersTest, CareerTotalsStopAtTheLimitsOfTheirType) {
+    constexpr int top = std::numeric_limits<int>::max();
+    GameData data;
+    data.setTotalBet(top - 5);
+    data.addToTotalBet(100);
+    data.setTotalWin(top);
+    data.addToTotalWin(1);
+    data.setGamesPlayed(top);
+    data.incrementGamePlay();
+    data.setUndercuts(top);
+    data.incrementUnderCuts();
+    EXPECT_EQ(data.getTotalBet(), top);
+    EXPECT_EQ(data.getTotalWin(), top);
+    EXPECT_EQ(data.getGamesPlayed(), top);
+    EXPECT_EQ(data.getUndercuts(), top);
+    data.addToTotalWin(-5);
+    EXPECT_EQ(data.getTotalWin(), top - 5);
 }
 
 } // namespace

@@ -212,6 +212,14 @@ TEST_F(PlayerDataManagerTest, HintsAreOfferedTwiceEach) {
     }
     EXPECT_EQ(select, (std::vector<bool>{true, true, false, false}));
     EXPECT_EQ(discard, (std::vector<bool>{true, true, false, false}));
+
+    constexpr int top = std::numeric_limits<int>::max();
+    store().setIntegerForKey(keys.TAP_TO_HIT, top);
+    store().setIntegerForKey(keys.TAP_TO_DISCARD, top);
+    EXPECT_FALSE(hub().showTapToSelect()) << "a damaged count does not wrap around into an offer";
+    EXPECT_FALSE(hub().showTapToDiscard());
+    EXPECT_EQ(store().getIntegerForKey(keys.TAP_TO_HIT, 0), top);
+    EXPECT_EQ(store().getIntegerForKey(keys.TAP_TO_DISCARD, 0), top);
 }
 
 TEST_F(PlayerDataManagerTest, BalanceAndLevelUpdatesReachTheStore) {

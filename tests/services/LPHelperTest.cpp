@@ -9,6 +9,7 @@
 #include "services/LpIosBridge.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,9 @@ TEST_F(LPHelperTest, LobbyAdvertisementAfterEachNewFinishedGame) {
     minimumLevel.install("getMinimumLevelAds", "()I", intValue(5));
     EXPECT_FALSE(lp.showLobbyAdIfDue(4, 3));
     EXPECT_TRUE(lp.showLobbyAdIfDue(5, 3));
+
+    engine::UserDefault::getInstance()->setIntegerForKey("ADS_SHOWN_GAMES", std::numeric_limits<int>::min());
+    EXPECT_TRUE(lp.showLobbyAdIfDue(5, 4)) << "a damaged mark far below the games played";
 }
 
 TEST_F(LPHelperTest, TableAdvertisementEveryKthGame) {
