@@ -657,10 +657,10 @@ void PlayerDataManager::onGraphAnswer(const std::string& tag, const std::string&
     rapidjson::Document document = parseMessage(answerText);
     ServerAnswer answer(document);
     if (tag == pictureTag) {
-        auto picture = answer.object("picture");
-        if (!picture)
+        if (!answer.member("picture"))
             return;
-        auto data = picture->object("data");
+        auto picture = answer.object("picture");
+        auto data = picture ? picture->object("data") : std::nullopt;
         auto url = data ? data->text("url") : std::nullopt;
         if (url)
             networkUtil->loadImageFromNetwork(text(*url), text(fbImageName), [this](bool saved) {

@@ -560,6 +560,15 @@ TEST_F(SocialLoginTest, GraphAnswersBringThePictureAndTheName) {
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "fb_img.png"));
     EXPECT_EQ(std::count(raised.begin(), raised.end(), "FBIMAGESUCCESS"), 1);
     EXPECT_EQ(social().graphRequests().back().tag, "me1");
+    size_t graphRequests = social().graphRequests().size();
+    for (const char* answerText : {R"({"picture":"none"})", R"({"picture":{"data":[]}})"}) {
+        SCOPED_TRACE(answerText);
+        hub().onGraphAnswer("me", answerText);
+        EXPECT_EQ(social().graphRequests().size(), ++graphRequests) << "a picture member asks for the name";
+        EXPECT_EQ(social().graphRequests().back().tag, "me1");
+    }
+    hub().onGraphAnswer("me", R"({"id":"7"})");
+    EXPECT_EQ(social().graphRequests().size(), graphRequests);
 
     std::string longName(150, 'n');
     engine::Director::getInstance()->getEventDispatcher()->removeCustomEventListeners("FBNAMESUCCESS");
