@@ -47,9 +47,10 @@ inline constexpr auto numberOrder = [](const Card& a, const Card& b) {
     return a.getCardNumber() < b.getCardNumber();
 };
 
-// Within a suit by rank, across suits by card number: the same result as number order.
+// Within a suit by rank, across suits by card number: the same result as number order. Cards
+// outside the deck share the empty suit but not a rank, so they go by card number too.
 inline constexpr auto sameSuitOrder = [](const Card& a, const Card& b) {
-    if (a.hasSameSuit(b))
+    if (a.isValid() && a.hasSameSuit(b))
         return a.getCardIdx() < b.getCardIdx();
     return a.getCardNumber() < b.getCardNumber();
 };

@@ -69,6 +69,15 @@ TEST(Card, OrdersSortEqualRanksBySuitNumberOrSuitName) {
     }
 }
 
+TEST(Card, SameSuitOrderIsNumberOrderForEveryNumber) {
+    const CardList cards = {Card(-1), Card(0), Card(1), Card(13), Card(14), Card(52), Card(53), Card(60)};
+    for (const Card& a : cards)
+        for (const Card& b : cards) {
+            SCOPED_TRACE(std::to_string(a.getCardNumber()) + " < " + std::to_string(b.getCardNumber()));
+            EXPECT_EQ(sameSuitOrder(a, b), numberOrder(a, b));
+        }
+}
+
 TEST(Card, MeldOrderComparesFirstCards) {
     std::vector<CardList> melds = groups({"7S 7H 7D", "AS 2S 3S", "4H 5H 6H"});
     std::sort(melds.begin(), melds.end(), meldOrder);
