@@ -234,6 +234,8 @@ CardSequence::ListRange CardSequence::noteReach(std::size_t begin) {
 }
 
 bool CardSequence::canBeatBest(int score, std::size_t entry) const {
+    if (nodeStore_.size() >= MAX_SEARCH_NODES)
+        return false;
     if (bestNode_ == NO_NODE)
         return true;
     for (std::uint64_t cards = lists_[entry].cardsFromHere; cards != 0; cards &= cards - 1)

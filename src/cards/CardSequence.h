@@ -39,6 +39,10 @@ private:
         int score;
     };
     static constexpr int NO_NODE = -1;
+    // A hand of eleven cards holds at most three melds, so its search takes a few thousand
+    // steps at most; a malformed hand of most of the deck could take billions, so the search
+    // stops after this many and keeps the best arrangement found by then.
+    static constexpr std::size_t MAX_SEARCH_NODES = std::size_t{1} << 16;
 
     // A candidate reduced to what the search compares: its card numbers as bits, its rank sum.
     struct CandidateKey {

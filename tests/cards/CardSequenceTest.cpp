@@ -45,6 +45,14 @@ bool isMeld(const CardList& group) {
     return CardSequence::checkIsSequence(group) || CardSequence::checkIsSameOfKind(group);
 }
 
+std::multiset<int> cardNumbersIn(const std::vector<CardList>& groups) {
+    std::multiset<int> numbers;
+    for (const auto& group : groups)
+        for (const auto& card : group)
+            numbers.insert(card.getCardNumber());
+    return numbers;
+}
+
 } // namespace
 
 TEST(CardSequence, PredicatesTellMeldsApart) {
@@ -153,6 +161,20 @@ TEST(CardSequence, LaysEachCardNumberOnceInAMalformedHand) {
     EXPECT_EQ(cards, overlong.size());
 }
 
+TEST(CardSequence, ArrangesAHandOfMostOfTheDeck) {
+    // A malformed deal that has the unbounded search try billions of choices.
+    CardList cards;
+    const CardList left = hand("AS JH KH 3C 10C KC");
+    for (int number = Card::FIRST_NUMBER; number <= Card::LAST_NUMBER; ++number)
+        if (std::find(left.begin(), left.end(), Card(number)) == left.end())
+            cards.emplace_back(number);
+
+    const auto arranged = CardSequence().getSequence(cards, "BYRANK");
+    EXPECT_EQ(cardNumbersIn(arranged), cardNumbersIn({cards}));
+    for (const auto& group : arranged)
+        EXPECT_TRUE(isMeld(group) || &group == &arranged.back());
+}
+
 TEST(CardSequence, StartsAfreshOnEveryCall) {
     CardSequence sequence;
     EXPECT_EQ(sequence.getSequence(hand("7S 7H 7D 2C"), "BYRANK"), groups({"7S 7H 7D", "2C"}));
@@ -168,14 +190,7 @@ TEST(CardSequence, EveryArrangementHoldsEachCardOnceMeldsFirstInOrder) {
         SCOPED_TRACE(formatCardList(cards) + " " + std::string(sortWord));
         const auto arranged = CardSequence().getSequence(cards, sortWord);
 
-        std::multiset<int> seen;
-        for (const auto& group : arranged)
-            for (const auto& card : group)
-                seen.insert(card.getCardNumber());
-        std::multiset<int> given;
-        for (const auto& card : cards)
-            given.insert(card.getCardNumber());
-        EXPECT_EQ(seen, given);
+        EXPECT_EQ(cardNumbersIn(arranged), cardNumbersIn({cards}));
 
         std::size_t melds = 0;
         while (melds < arranged.size() && isMeld(arranged[melds]))
