@@ -1,8 +1,8 @@
+#include "RunningSceneTest.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EaseActions.h"
 #include "platform/engine/InstantActions.h"
 #include "platform/engine/IntervalActions.h"
-#include "platform/engine/testing/Pump.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,13 +13,10 @@ using namespace engine;
 
 namespace {
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public RunningSceneTest {
 protected:
     void SetUp() override {
-        engine::testing::Pump::setUpView({1334, 750});
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        pump.frame();
+        RunningSceneTest::SetUp();
         node = Node::create();
         scene->addChild(node);
     }
@@ -34,8 +31,6 @@ protected:
         return -1;
     }
 
-    engine::testing::Pump pump;
-    RefPtr<Scene> scene;
     RefPtr<Node> node;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/engine/ActionTimeline.h"
 
+#include "RunningSceneTest.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/testing/Pump.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,13 +12,10 @@ using Property = TimelineData::Property;
 
 namespace {
 
-class ActionTimelineTest : public ::testing::Test {
+class ActionTimelineTest : public RunningSceneTest {
 protected:
     void SetUp() override {
-        engine::testing::Pump::setUpView({1334, 750});
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        pump.frame();
+        RunningSceneTest::SetUp();
         root = Node::create();
         auto panel = Node::create();
         panel->setName("Panel");
@@ -43,8 +40,6 @@ protected:
         return data;
     }
 
-    engine::testing::Pump pump;
-    RefPtr<Scene> scene;
     RefPtr<Node> root;
     Node* logo = nullptr;
 };

@@ -1,6 +1,6 @@
+#include "RunningSceneTest.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/testing/Pump.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -12,15 +12,8 @@ using namespace engine;
 
 namespace {
 
-class EventDispatcherTest : public ::testing::Test {
+class EventDispatcherTest : public RunningSceneTest {
 protected:
-    void SetUp() override {
-        engine::testing::Pump::setUpView({1334, 750});
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        pump.frame();
-    }
-
     RefPtr<Node> addNode(Node* parent, int z = 0, Rect box = {0, 0, 100, 100}) {
         auto node = Node::create();
         node->setContentSize(box.size);
@@ -47,8 +40,6 @@ protected:
 
     EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
-    engine::testing::Pump pump;
-    RefPtr<Scene> scene;
     std::vector<std::string> heard;
 };
 

@@ -1,5 +1,5 @@
+#include "RunningSceneTest.h"
 #include "platform/engine/Director.h"
-#include "platform/engine/testing/Pump.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -9,13 +9,10 @@ using namespace engine;
 
 namespace {
 
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public RunningSceneTest {
 protected:
     void SetUp() override {
-        engine::testing::Pump::setUpView({1334, 750});
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        pump.frame();
+        RunningSceneTest::SetUp();
         start = Director::getInstance()->getTotalFrames();
     }
 
@@ -26,8 +23,6 @@ protected:
         };
     }
 
-    engine::testing::Pump pump;
-    RefPtr<Scene> scene;
     uint64_t start = 0;
     std::vector<std::string> runs;
 };

@@ -1,3 +1,4 @@
+#include "RunningSceneTest.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/CheckBox.h"
 #include "platform/engine/Director.h"
@@ -5,7 +6,6 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Slider.h"
 #include "platform/engine/TextField.h"
-#include "platform/engine/testing/Pump.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -14,24 +14,14 @@ using namespace engine;
 
 namespace {
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public RunningSceneTest {
 protected:
-    void SetUp() override {
-        engine::testing::Pump::setUpView({1334, 750});
-        scene = Scene::create();
-        Director::getInstance()->runWithScene(scene);
-        pump.frame();
-    }
-
     template <class T> T* place(RefPtr<T> widget, Size size = {200, 40}) {
         widget->setContentSize(size);
         widget->setPosition({300, 300});
         scene->addChild(widget);
         return widget;
     }
-
-    engine::testing::Pump pump;
-    RefPtr<Scene> scene;
 };
 
 TEST_F(WidgetTest, AButtonShowsItsPressedLookWhileHeldAndItsDisabledLookWhenDimmed) {
