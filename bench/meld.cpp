@@ -78,12 +78,15 @@ const Hands random10 = randomHands(10, 2000);
 const Hands random11 = randomHands(11, 2000);
 const Hands dense3 = denseHands(3, 60);
 const Hands dense4 = denseHands(4, 60);
+// Deals of most of the deck, which only a faulty server sends; the search stops early on them.
+const Hands oversized46 = randomHands(46, 50);
 
 BENCHMARK_CAPTURE(arrange, random7, random7)->MinTime(1.0);
 BENCHMARK_CAPTURE(arrange, random10, random10)->MinTime(1.0);
 BENCHMARK_CAPTURE(arrange, random11, random11)->MinTime(1.0);
 BENCHMARK_CAPTURE(arrange, dense11_of_3_ranks, dense3)->MinTime(1.0);
 BENCHMARK_CAPTURE(arrange, dense11_of_4_ranks, dense4)->MinTime(1.0);
+BENCHMARK_CAPTURE(arrange, oversized46, oversized46)->MinTime(1.0);
 BENCHMARK_CAPTURE(arrangeExhaustively, random11, random11)->MinTime(1.0);
 BENCHMARK_CAPTURE(arrangeExhaustively, dense11_of_3_ranks, dense3)->MinTime(1.0);
 BENCHMARK_CAPTURE(arrangeExhaustively, dense11_of_4_ranks, dense4)->MinTime(1.0);
