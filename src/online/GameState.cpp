@@ -407,6 +407,7 @@ int GameState::getOpponentDeadWood(int tablePosition) const {
 }
 
 bool GameState::startKnockProcess(bool /*byOpponent*/, int /*tablePosition*/) {
+    // tie stays as it is: a hand is decided once, and clearPlayerData resets it before the next.
     int best = calculateDeadWoodPoints();
     winnerTblIdx = PLAYER_TABLE_POSITION;
     playerWinner = true;
