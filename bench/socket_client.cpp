@@ -27,6 +27,16 @@ std::string stream(size_t lines) {
     return bytes;
 }
 
+bool sendAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(sent));
+    }
+    return true;
+}
+
 void BM_LineFraming(benchmark::State& state) {
     const std::string bytes = stream(1024);
     const size_t readSize = static_cast<size_t>(state.range(0));
@@ -69,8 +79,10 @@ void BM_LoopbackMessages(benchmark::State& state) {
     const std::string batch = stream(1024);
     size_t expected = 0;
     for (auto _ : state) {
-        for (std::string_view rest = batch; !rest.empty();)
-            rest.remove_prefix(static_cast<size_t>(::send(peer, rest.data(), rest.size(), 0)));
+        if (!sendAll(peer, batch)) {
+            state.SkipWithError("the client stopped reading");
+            break;
+        }
         expected += 1024;
         std::unique_lock lock(mutex);
         arrived.wait(lock, [&] { return received >= expected; });

@@ -4,6 +4,14 @@
 
 #include <exception>
 
+namespace {
+
+// Set on the worker when a consumer destroys the queue that called it; the worker then leaves
+// without touching the queue again.
+thread_local bool queueDestroyedByConsumer = false;
+
+} // namespace
+
 NetQueueManager::NetQueueManager() : worker(&NetQueueManager::queueWorker, this) {}
 
 NetQueueManager::~NetQueueManager() {
@@ -13,10 +21,12 @@ NetQueueManager::~NetQueueManager() {
     }
     wakeUp.notify_all();
     // A consumer that drops the last owner runs on the worker, which cannot wait for itself.
-    if (worker.get_id() == std::this_thread::get_id())
-        worker.detach();
-    else
+    if (worker.get_id() != std::this_thread::get_id()) {
         worker.join();
+        return;
+    }
+    queueDestroyedByConsumer = true;
+    worker.detach();
 }
 
 void NetQueueManager::setPacketConsumer(PacketConsumer newConsumer) {
@@ -83,6 +93,8 @@ void NetQueueManager::queueWorker() {
         const PacketConsumer handler = consumer;
         guard.unlock();
         processPacket(handler, packet);
+        if (queueDestroyedByConsumer)
+            return;
         guard.lock();
     }
 }
@@ -90,9 +102,13 @@ void NetQueueManager::queueWorker() {
 void NetQueueManager::processPacket(const PacketConsumer& handler, const std::string& packet) {
     try {
         handler(packet);
+        return;
     } catch (const std::exception& error) {
-        // The message is lost either way; what must not happen is a queue that waits forever.
         LPHelper().printLog(std::string("packet queue: dispatcher failed: ") + error.what());
-        onPacketProcessCompleted();
+    } catch (...) {
+        LPHelper().printLog("packet queue: dispatcher failed");
     }
+    // The message is lost either way; what must not happen is a queue that waits forever.
+    if (!queueDestroyedByConsumer)
+        onPacketProcessCompleted();
 }

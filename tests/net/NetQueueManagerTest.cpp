@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -146,13 +148,29 @@ TEST(NetQueueManager, MessagesWaitForADispatcherAndPassOneThatFails) {
 
     std::atomic<int> calls{0};
     queue.setPacketConsumer([&](const std::string&) {
-        if (++calls == 1)
+        ++calls;
+        if (calls == 1)
             throw std::runtime_error("broken message");
+        if (calls == 2)
+            throw 42; // not even an exception class
         queue.onPacketProcessCompleted();
     });
     queue.onPacketProcessCompleted(); // 208, handed to the dispatcher that left
     queue.addPacketToQueue("212");
-    EXPECT_TRUE(eventually([&] { return calls == 2; })) << "a failing dispatcher does not stall the queue";
+    queue.addPacketToQueue("213");
+    EXPECT_TRUE(eventually([&] { return calls == 3; })) << "a failing dispatcher does not stall the queue";
+}
+
+// The worker must not touch a queue that its consumer destroyed (caught by the sanitizer builds).
+TEST(NetQueueManager, AConsumerMayDestroyTheQueueThatCalledIt) {
+    auto queue = std::make_unique<NetQueueManager>();
+    std::promise<void> destroyed;
+    queue->setPacketConsumer([&](const std::string&) {
+        queue.reset();
+        destroyed.set_value();
+    });
+    queue->addPacketToQueue("237");
+    EXPECT_EQ(destroyed.get_future().wait_for(5s), std::future_status::ready);
 }
 
 } // namespace
