@@ -17,6 +17,7 @@
 #include "player/PlayerDataManager.h"
 #include "services/LPHelper.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -106,7 +107,7 @@ void GamePacketHandler::setTableSceneFactory(TableSceneFactory factory) {
 void GamePacketHandler::onPlay(int level, int stake) {
     newController();
     players().getCurrentSocketNetworkUtil()->sendPacket(GamePacket::createPlayPacket(level, stake));
-    showNewTableScene();
+    showNewTableScene(CachedData::Purge);
     // The table scene reports ready once it has entered, which lets the answers through.
     players().getQueueManager()->appForeground();
 }
@@ -162,7 +163,7 @@ std::shared_ptr<GameControllerInterface> GamePacketHandler::newController() {
     return table;
 }
 
-engine::RefPtr<engine::Scene> GamePacketHandler::showNewTableScene() {
+engine::RefPtr<engine::Scene> GamePacketHandler::showNewTableScene(CachedData cachedData) {
     if (!tableSceneFactory)
         return nullptr;
     engine::RefPtr<engine::Scene> scene = tableSceneFactory();
@@ -173,7 +174,8 @@ engine::RefPtr<engine::Scene> GamePacketHandler::showNewTableScene() {
         director->replaceScene(scene);
     else
         director->runWithScene(scene);
-    director->purgeCachedData();
+    if (cachedData == CachedData::Purge)
+        director->purgeCachedData();
     return scene;
 }
 
@@ -408,7 +410,7 @@ void GamePacketHandler::onNextRoundDeal(const PacketReader& message) {
     };
     nextRoundPending = false;
     tableFlowState = TableFlowState::Playing;
-    auto scene = showNewTableScene();
+    auto scene = showNewTableScene(CachedData::Purge);
     if (!scene) {
         deal();
         return;
@@ -471,7 +473,7 @@ void GamePacketHandler::restoreRunningHand(const PacketReader& message) {
     deductRestoredStakeOnce(message.getInt(keys.BET));
 
     // The scene shows the restore and reports completion when it is done.
-    auto scene = showNewTableScene();
+    auto scene = showNewTableScene(CachedData::Keep);
     if (!scene || !attach(scene, table)) {
         packetProcessComplete();
         return;
@@ -485,7 +487,7 @@ void GamePacketHandler::restoreSeatedTable(const PacketReader& message) {
     table->gameSyncRoomDetails(roomId, message.getInt(keys.BET), message.getInt(keys.PRIZE),
                                message.getInt(keys.ROUND_ID), true);
     table->gameSyncPreRestore(true);
-    if (auto scene = showNewTableScene(); scene && attach(scene, table))
+    if (auto scene = showNewTableScene(CachedData::Purge); scene && attach(scene, table))
         table->playResponseSuccess(scene);
     table->setPlayerID(serverPlayerId());
     syncPositions(*table, message);
@@ -521,7 +523,7 @@ void GamePacketHandler::onGameSyncWithoutRestore(const PacketReader& message) {
 void GamePacketHandler::onTableReset(const PacketReader&) {
     engine::Director::getInstance()->getScheduler()->scheduleOnce(
         [this](float) {
-            auto scene = showNewTableScene();
+            auto scene = showNewTableScene(CachedData::Keep);
             auto table = getGameController();
             tableFlowState = TableFlowState::NoTable;
             if (!scene || !table || !attach(scene, table)) {
@@ -550,6 +552,7 @@ void GamePacketHandler::deductRestoredStakeOnce(int stake) {
     // Absent counts as deducted: only a table this client started can owe its stake.
     if (store->getBoolForKey(GameConstants::_betDeductedKey, true))
         return;
-    players().onBalanceUpdate(-stake);
+    // A stake below zero is no stake: it must neither credit chips nor overflow when negated.
+    players().onBalanceUpdate(-std::max(stake, 0));
     store->setBoolForKey(GameConstants::_betDeductedKey, true);
 }

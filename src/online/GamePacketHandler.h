@@ -58,8 +58,11 @@ private:
 
     GamePacketHandler();
 
+    // Whether a scene switch also drops the engine's cached data of the scene it replaces.
+    enum class CachedData { Keep, Purge };
+
     std::shared_ptr<GameControllerInterface> newController();
-    engine::RefPtr<engine::Scene> showNewTableScene();
+    engine::RefPtr<engine::Scene> showNewTableScene(CachedData cachedData);
     // Gives the scene the controller; answers whether the scene took it.
     bool attach(engine::Scene* scene, const std::shared_ptr<GameControllerInterface>& tableController);
     int serverPlayerId() const;

@@ -7,12 +7,15 @@
 #include "online/MultiplayerGameController.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/MainThreadQueue.h"
+#include "platform/engine/SceneReader.h"
 #include "platform/engine/UserDefault.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/MainActivity.h"
 #include "platform/shell/SocketClient.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,10 +47,11 @@ const std::string deal =
 const std::string ownTurn = message(212, R"("ROOM_ID":12,"POSITION_IDX":2,"TURN_TIMER":30,"ROUND_ID":5)");
 
 // A restore of a running hand in room 12 at stake 500, the player (server id 41) on seat 2.
-std::string restoreRunningHand() {
+std::string restoreRunningHand(int bet = 500) {
     return message(
-        208, R"("RESTORE":true,"ROOM_STATE":3,"ROOM_ID":12,"BET":500,"PRIZE":800,"ROUND_ID":9,)"
-             R"("SPREADBOXES":{"BOX1":")" +
+        208, R"("RESTORE":true,"ROOM_STATE":3,"ROOM_ID":12,"BET":)" + std::to_string(bet) +
+                 R"(,"PRIZE":800,"ROUND_ID":9,)"
+                 R"("SPREADBOXES":{"BOX1":")" +
                  cards("AD 2D 3D") +
                  R"(","BOX2":""},"CURRENT_POSITION_INDEX":3,"DEALER_POSITION_INDEX":2,)"
                  R"("DEFAULT_TURN_TIMER":30,"NEXT_ROUNDSTART_TIME":0,"TURN_TIMER":12500,"SHUFFLE_COUNT":0,)"
@@ -233,6 +237,13 @@ TEST_F(GamePacketHandlerTest, ARestoredHandTakesTheStakeOffTheBalanceOnlyWhileIt
     }
     EXPECT_EQ(player->getBalance(), 9500);
     EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("BET_DEDUCTED", false));
+
+    // A stake below zero is no stake: it neither credits chips nor overflows when taken off.
+    engine::UserDefault::getInstance()->setBoolForKey("BET_DEDUCTED", false);
+    harness.receive(restoreRunningHand(std::numeric_limits<int>::min()));
+    ASSERT_TRUE(harness.settle());
+    EXPECT_EQ(player->getBalance(), 9500);
+    EXPECT_TRUE(engine::UserDefault::getInstance()->getBoolForKey("BET_DEDUCTED", false));
 }
 
 TEST_F(GamePacketHandlerTest, ARunningHandIsRebuiltOnANewTableSceneThatCompletesAfterTheRestoreBanner) {
@@ -310,6 +321,53 @@ TEST_F(GamePacketHandlerTest, AfterTheRestartCountdownTheNextDealOpensANewSceneA
     ASSERT_TRUE(harness.settle());
     EXPECT_EQ(harness.runningTable(), sameTable);
     EXPECT_EQ(harness.log.calls, Texts{"showAllOpponents([Ann@2],2)"});
+}
+
+// A scene file read before a step and changed on disk afterwards is read anew only when the
+// step dropped the engine's cached data.
+TEST_F(GamePacketHandlerTest, OnlyAStartedARestartedAndASeatedRestoredTableDropTheCachedData) {
+    auto* files = engine::FileUtils::getInstance();
+    files->addSearchPath(folder.dir.str());
+    const std::string probe = folder.dir.str() + "Probe.csb";
+    auto dropsCachedData = [&](const std::function<void()>& step) {
+        engine::SceneReader::purgeCache();
+        files->writeStringToFile(R"({"node":{"name":"before"}})", probe);
+        engine::SceneReader::createNode("Probe.csb");
+        files->writeStringToFile(R"({"node":{"name":"after"}})", probe);
+        step();
+        return engine::SceneReader::createNode("Probe.csb")->getName() == "after";
+    };
+    auto receive = [&](Texts messages) {
+        return [this, messages = std::move(messages)] {
+            for (const auto& step : messages)
+                harness.receive(step);
+            ASSERT_TRUE(harness.settle());
+        };
+    };
+    struct Step {
+        const char* label;
+        std::function<void()> run;
+        bool drops;
+    };
+    // One table's life, in order.
+    const Step steps[] = {
+        {"starting a table", [&] { ASSERT_TRUE(harness.startTable()); }, true},
+        {"seating and the first deal", receive({playAccepted, placed, ownSeat, annJoins, deal}), false},
+        {"the next deal after the countdown",
+         receive({message(270, R"("ROOM_ID":12,"DRAWN":false)"),
+                  message(230, R"("ROOM_ID":12,"START_COUNTER":5000)"), deal}),
+         true},
+        {"a table reset", receive({message(236)}), false},
+        {"a restored running hand", receive({restoreRunningHand()}), false},
+        {"a restored seated table",
+         receive({message(208, R"("RESTORE":true,"ROOM_STATE":2,"ROOM_ID":15,"BET":100,"PRIZE":160,)"
+                               R"("POSITION_LIST":[{"PLAYER_ID":41,"POSITION_IDX":3}])")}),
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        EXPECT_EQ(dropsCachedData(step.run), step.drops);
+    }
 }
 
 TEST_F(GamePacketHandlerTest, ATableResetWaitsASecondThenShowsAFreshTableThatCompletesItLater) {
