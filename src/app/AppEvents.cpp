@@ -94,10 +94,12 @@ void dispatchWhenEnabled(std::string_view name, std::chrono::milliseconds pollIn
     HandOver::getInstance().add(std::string(name), pollInterval);
     if (HandOver::getInstance().release())
         return;
+    // The dispatcher is looked at only inside release(): between a separate look and the
+    // hand-over a scene change may switch it off again, and the event would be left behind.
     std::thread([pollInterval] {
-        while (!eventDispatcher().isEnabled())
+        do
             std::this_thread::sleep_for(pollInterval);
-        HandOver::getInstance().release();
+        while (!HandOver::getInstance().release());
     }).detach();
 }
 

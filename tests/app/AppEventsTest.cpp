@@ -130,6 +130,31 @@ TEST(AppEventsTest, DeferredEventWaitsAgainWhenTheDispatcherIsOffByTheTimeItArri
     EXPECT_EQ(recorder.heard, std::vector<std::string>{"SOCKETAUTHENTICATED"});
 }
 
+// A scene change switches the dispatcher off and on again. A waiting thread that wakes to an
+// enabled dispatcher and finds it off once more by the time it hands over must keep waiting
+// instead of leaving its events behind with nobody to look after them.
+TEST(AppEventsTest, DeferredEventsAreNotLostWhileTheDispatcherFlickers) {
+    engine::testing::Pump pump;
+    Recorder recorder;
+    recorder.listen(names.SOCKETAUTHENTICATED);
+
+    // The flicker hits the gap between the waiting thread's look and its hand-over only by
+    // chance; a few rounds make a lost event near certain to show.
+    for (size_t round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        dispatcher().setEnabled(false);
+        std::thread([] {
+            AppEvents::dispatchWhenEnabled(names.SOCKETAUTHENTICATED, AppEvents::SOCKET_SESSION_POLL);
+        }).join();
+        const auto flickerUntil = std::chrono::steady_clock::now() + 450ms;
+        while (std::chrono::steady_clock::now() < flickerUntil)
+            dispatcher().setEnabled(!dispatcher().isEnabled());
+        dispatcher().setEnabled(true);
+
+        ASSERT_TRUE(pump.waitFor([&] { return recorder.heard.size() == round; }, 2s));
+    }
+}
+
 TEST(AppEventsTest, DeferredEventWhileEnabledGoesOutAtOnce) {
     engine::testing::Pump pump;
     Recorder recorder;
