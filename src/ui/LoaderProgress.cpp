@@ -5,6 +5,7 @@
 #include "platform/engine/Sprite.h"
 #include "ui/LoaderProgressReader.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -31,7 +32,9 @@ void LoaderProgress::onEnter() {
 }
 
 void LoaderProgress::updateProgressbar(int portion, std::function<void()> done) {
-    targetPercent_ = percent_ + portion;
+    // A portion given while the bar is still moving adds to what is left of the one before, so
+    // portions that add up to a full bar fill it however closely they follow each other.
+    targetPercent_ = std::max(targetPercent_, percent_) + portion;
     completion_ = std::move(done);
     increseLevel();
 }

@@ -84,6 +84,19 @@ TEST_F(BarOnStage, PortionEndingBelowFullWaitsForTheNext) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(BarOnStage, PortionGivenWhileTheBarMovesAddsToWhatIsLeft) {
+    int calls = 0;
+    bar->updateProgressbar(45, [&] { ++calls; });
+    pump.advance(0.25); // about a third of the way
+    ASSERT_LT(bar->getPercent(), 50);
+
+    bar->updateProgressbar(50, [&] { ++calls; });
+    settle();
+
+    EXPECT_EQ(bar->getPercent(), 100);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(BarOnStage, StepsOnePercentPerFrameWithoutDelay) {
     bool done = false;
     bar->updateProgressbar(95, [&] { done = true; });
