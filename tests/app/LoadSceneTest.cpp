@@ -57,6 +57,8 @@ struct LoadSceneTest : ::testing::Test {
 TEST_F(LoadSceneTest, FillsTheBarThenLeavesForTheLobbyFromTheLoader) {
     start();
     ASSERT_EQ(runningScene()->getName(), LoadScene::SCENE_NAME);
+    // Loading the player starts the registration, which runs while the bar fills.
+    EXPECT_TRUE(PlayerDataManager::getInstance()->isPlayerDataLoaded());
     auto* bar = LoaderProgressReader::getInstance()->getCurrentBar();
     ASSERT_NE(bar, nullptr);
     engine::RefPtr<engine::Node> logo = engine::ui::Helper::seekNodeByName(runningScene(), "Logo");
