@@ -163,14 +163,19 @@ TEST(NetQueueManager, MessagesWaitForADispatcherAndPassOneThatFails) {
 
 // The worker must not touch a queue that its consumer destroyed (caught by the sanitizer builds).
 TEST(NetQueueManager, AConsumerMayDestroyTheQueueThatCalledIt) {
+    // Its last copy is the one the worker holds, so it goes when the worker is done.
+    struct Farewell {
+        std::promise<void> gone;
+        ~Farewell() { gone.set_value(); }
+    };
+    auto farewell = std::make_shared<Farewell>();
+    auto workerDone = farewell->gone.get_future();
     auto queue = std::make_unique<NetQueueManager>();
-    std::promise<void> destroyed;
-    queue->setPacketConsumer([&](const std::string&) {
-        queue.reset();
-        destroyed.set_value();
-    });
+    queue->setPacketConsumer([&queue, farewell](const std::string&) { queue.reset(); });
+    farewell.reset();
+
     queue->addPacketToQueue("237");
-    EXPECT_EQ(destroyed.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(workerDone.wait_for(5s), std::future_status::ready);
 }
 
 } // namespace
