@@ -21,4 +21,10 @@ struct UtilConstants {
     static constexpr std::string_view PRODUCT_TITLE = "Kestrel Cards";
     static constexpr std::string_view PRODUCT_TITLE_URL_ENCODED = "Kestrel%20Cards";
     static constexpr std::string_view SALE_IMAGE_NAME = "sale_img.png";
+
+    // Social login: the permission asked for and the profile queries of the social graph.
+    static constexpr std::string_view SOCIAL_PERMISSION = "public_profile";
+    static constexpr std::string_view SOCIAL_GRAPH_PATH = "me";
+    static constexpr std::string_view SOCIAL_PICTURE_FIELDS = "picture.width(125).height(125)";
+    static constexpr std::string_view SOCIAL_NAME_FIELD = "first_name";
 };

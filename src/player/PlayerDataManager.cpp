@@ -44,8 +44,6 @@ constexpr std::string_view fbImageName = "fb_img.png";
 constexpr std::string_view purchaseType = "CONSUMABLE";
 constexpr std::string_view trueText = "true";
 constexpr size_t socialNameLimit = 99;
-constexpr std::string_view socialPermission = "public_profile";
-constexpr std::string_view graphPath = "me";
 constexpr std::string_view graphMethod = "GET";
 constexpr std::string_view pictureTag = "me";
 constexpr std::string_view nameTag = "me1";
@@ -637,12 +635,12 @@ void PlayerDataManager::onFbDisconnect() {
 }
 
 void PlayerDataManager::requestSocialPicture() {
-    socialGraphRequest({{"redirect", "false"}, {"fields", "picture.width(125).height(125)"}}, pictureTag);
+    socialGraphRequest({{"redirect", "false"}, {"fields", text(UtilConstants::SOCIAL_PICTURE_FIELDS)}}, pictureTag);
 }
 
 void PlayerDataManager::socialGraphRequest(const std::map<std::string, std::string>& parameters,
                                            std::string_view tag) {
-    social().api(graphPath, graphMethod, parameters, tag);
+    social().api(UtilConstants::SOCIAL_GRAPH_PATH, graphMethod, parameters, tag);
 }
 
 bool PlayerDataManager::isFBLoggedIn() {
@@ -650,7 +648,7 @@ bool PlayerDataManager::isFBLoggedIn() {
 }
 
 void PlayerDataManager::fbConnect() {
-    social().login({text(socialPermission)});
+    social().login({text(UtilConstants::SOCIAL_PERMISSION)});
 }
 
 void PlayerDataManager::onGraphAnswer(const std::string& tag, const std::string& answerText) {
@@ -667,11 +665,11 @@ void PlayerDataManager::onGraphAnswer(const std::string& tag, const std::string&
                 if (saved)
                     raiseEvent(events.FBIMAGESUCCESS);
             });
-        socialGraphRequest({{"fields", "first_name"}}, nameTag);
+        socialGraphRequest({{"fields", text(UtilConstants::SOCIAL_NAME_FIELD)}}, nameTag);
         return;
     }
     if (tag == nameTag) {
-        if (auto name = answer.text("first_name"))
+        if (auto name = answer.text(UtilConstants::SOCIAL_NAME_FIELD))
             announceSocialName(*name);
     }
 }
