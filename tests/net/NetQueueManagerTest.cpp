@@ -170,11 +170,16 @@ TEST(NetQueueManager, AConsumerMayDestroyTheQueueThatCalledIt) {
     };
     auto farewell = std::make_shared<Farewell>();
     auto workerDone = farewell->gone.get_future();
+    std::promise<void> added; // until then the test itself is still inside the queue
     auto queue = std::make_unique<NetQueueManager>();
-    queue->setPacketConsumer([&queue, farewell](const std::string&) { queue.reset(); });
+    queue->setPacketConsumer([&queue, &added, farewell](const std::string&) {
+        added.get_future().wait();
+        queue.reset();
+    });
     farewell.reset();
 
     queue->addPacketToQueue("237");
+    added.set_value();
     EXPECT_EQ(workerDone.wait_for(5s), std::future_status::ready);
 }
 
