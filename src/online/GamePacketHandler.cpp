@@ -160,6 +160,8 @@ std::shared_ptr<GameControllerInterface> GamePacketHandler::newController() {
     table->setLeaveRoomCallback(
         [](bool leaving) { GamePacketHandler::getInstance()->onLeaveRoomRequestSent(leaving); });
     setGameController(table);
+    // A restart countdown belongs to the table it was announced at, not to the next one.
+    nextRoundPending = false;
     return table;
 }
 

@@ -323,6 +323,24 @@ TEST_F(GamePacketHandlerTest, AfterTheRestartCountdownTheNextDealOpensANewSceneA
     EXPECT_EQ(harness.log.calls, Texts{"showAllOpponents([Ann@2],2)"});
 }
 
+TEST_F(GamePacketHandlerTest, ACountdownAtATableThePlayerLeftDoesNotHoldBackTheFirstDealOfTheNext) {
+    dealtTable();
+    harness.receive(message(270, R"("ROOM_ID":12,"DRAWN":false)"));
+    harness.receive(message(230, R"("ROOM_ID":12,"START_COUNTER":5000)"));
+    ASSERT_TRUE(harness.settle());
+    handler().sendLeaveRoomRequest();
+
+    ASSERT_TRUE(harness.startTable());
+    auto* nextTable = harness.runningTable();
+    for (const auto& step : {playAccepted, placed, ownSeat, annJoins, deal})
+        harness.receive(step);
+    ASSERT_TRUE(harness.settle());
+
+    EXPECT_EQ(harness.runningTable(), nextTable);
+    EXPECT_FALSE(nextTable->controller()->isNextRound());
+    EXPECT_EQ(harness.log.calls.back(), "showAllOpponents([Ann@2],2)");
+}
+
 // A scene file read before a step and changed on disk afterwards is read anew only when the
 // step dropped the engine's cached data.
 TEST_F(GamePacketHandlerTest, OnlyAStartedARestartedAndASeatedRestoredTableDropTheCachedData) {
