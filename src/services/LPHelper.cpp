@@ -42,6 +42,8 @@ void LPHelper::trackEventOnce(const std::string& eventName) const {
         return;
     trackEvent(eventName);
     store->setBoolForKey(eventName, false);
+    // Once per installation: a crash before the next profile save must not send it again.
+    store->flush();
 }
 
 std::array<int, 6> LPHelper::buyInValuesFromLP() const {

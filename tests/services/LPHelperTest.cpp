@@ -128,6 +128,8 @@ TEST_F(LPHelperTest, OnceOnlyEventsAreSentOncePerInstallation) {
     lp.trackEventOnce(name);
     lp.trackEventOnce(name);
     EXPECT_EQ(track.calls.size(), 1u);
+    // Durable at once: the store is closed without a flush, as a crash would leave it.
+    engine::UserDefault::destroyInstance();
     EXPECT_FALSE(engine::UserDefault::getInstance()->getBoolForKey(name, true));
 
     engine::UserDefault::getInstance()->setBoolForKey(name, true); // settings cleared
