@@ -445,11 +445,18 @@ void GamePacketHandler::onGameSync(const PacketReader& message) {
     }
 }
 
-void GamePacketHandler::restoreRunningHand(const PacketReader& message) {
+std::shared_ptr<GameControllerInterface> GamePacketHandler::restoredTable(const PacketReader& message) {
     roomId = message.getInt(keys.ROOM_ID);
+    // The player is back at this table: a leave request sent earlier no longer holds its messages.
+    leaveRequested = false;
     auto table = newController();
     table->gameSyncRoomDetails(roomId, message.getInt(keys.BET), message.getInt(keys.PRIZE),
                                message.getInt(keys.ROUND_ID), true);
+    return table;
+}
+
+void GamePacketHandler::restoreRunningHand(const PacketReader& message) {
+    auto table = restoredTable(message);
     table->setPlayerID(serverPlayerId());
     const std::vector<std::string> boxes = readSpreadBoxes(message);
     syncPositions(*table, message);
@@ -484,10 +491,7 @@ void GamePacketHandler::restoreRunningHand(const PacketReader& message) {
 }
 
 void GamePacketHandler::restoreSeatedTable(const PacketReader& message) {
-    roomId = message.getInt(keys.ROOM_ID);
-    auto table = newController();
-    table->gameSyncRoomDetails(roomId, message.getInt(keys.BET), message.getInt(keys.PRIZE),
-                               message.getInt(keys.ROUND_ID), true);
+    auto table = restoredTable(message);
     table->gameSyncPreRestore(true);
     if (auto scene = showNewTableScene(CachedData::Purge); scene && attach(scene, table))
         table->playResponseSuccess(scene);

@@ -83,6 +83,8 @@ private:
     void onDealCards(const PacketReader& message);
     void onNextRoundDeal(const PacketReader& message);
     void onGameSync(const PacketReader& message);
+    // The controller of a table the server restores, with its room details.
+    std::shared_ptr<GameControllerInterface> restoredTable(const PacketReader& message);
     void restoreRunningHand(const PacketReader& message);
     void restoreSeatedTable(const PacketReader& message);
     void onGameSyncWithoutRestore(const PacketReader& message);

@@ -14,6 +14,7 @@
 #include "platform/shell/SocketClient.h"
 
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -285,6 +286,30 @@ TEST_F(GamePacketHandlerTest, ASeatedTableIsRestoredWithItsPlayersAndOwnSeat) {
     EXPECT_TRUE(state.getIsPreRestore());
     EXPECT_EQ(state.getAllOpponent().at(0).tablePosition, 2);
     EXPECT_TRUE(harness.log.calls.empty());
+}
+
+TEST_F(GamePacketHandlerTest, ATableRestoredAfterTheLastLeaveRequestTakesItsMessages) {
+    const struct {
+        const char* label;
+        std::string restore;
+    } cases[] = {
+        {"a running hand", restoreRunningHand()},
+        {"a seated table", message(208, R"("RESTORE":true,"ROOM_STATE":2,"ROOM_ID":12,"BET":500,"PRIZE":800,)"
+                                        R"("POSITION_LIST":[{"PLAYER_ID":41,"POSITION_IDX":2}])")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        dealtTable();
+        handler().sendLeaveRoomRequest();
+
+        harness.receive(c.restore);
+        harness.receive(ownTurn);
+        ASSERT_TRUE(harness.settle());
+
+        EXPECT_THAT(harness.log.calls, ::testing::Contains("playerTurnStart()"));
+        EXPECT_TRUE(mismatches().empty());
+        EXPECT_EQ(handler().getRoomId(), 12);
+    }
 }
 
 TEST_F(GamePacketHandlerTest, AfterTheRestartCountdownTheNextDealOpensANewSceneAndDealsLater) {
