@@ -1,6 +1,6 @@
 #include "../net/NetTestSupport.h"
 #include "../net/ScriptedPeer.h"
-#include "../online/CardNames.h"
+#include "CardNames.h"
 #include "../online/GamePacketHandlerHarness.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/MainActivity.h"
