@@ -68,6 +68,7 @@ TEST_F(Scripts, RegistrationOpensAnAccountAndNamesTheSocketServer) {
     EXPECT_EQ(answer.text("r"), "1");
     EXPECT_EQ(answer.text("server"), "127.0.0.1:" + std::to_string(server->socketPort()));
     EXPECT_EQ(account("g1").balance, 4000);
+    EXPECT_EQ(answer.number("eb"), 4000) << "the client takes its balance from the server";
     EXPECT_EQ(account("g1").nick, "Ann");
     const int id = account("g1").id;
     registerPlayer("g1");

@@ -104,12 +104,16 @@ std::string registration(AccountStore& accounts, const ScriptSettings& settings,
             put(answer.writer(), "guid", owner->guid);
             return answer.done();
         }
-    if (!accounts.registerPlayer(guid, text(body, "n"), text(body, "pic")))
+    const auto account = accounts.registerPlayer(guid, text(body, "n"), text(body, "pic"));
+    if (!account)
         return result(kFailure);
     if (!socialId.empty())
         accounts.linkSocial(guid, socialId);
     Answer answer(kSuccess);
     put(answer.writer(), "server", settings.socketAddress);
+    // The chips live here: the tables take the stakes and pay the pots from this balance, so the
+    // client starts from it instead of a starting balance of its own.
+    put(answer.writer(), "eb", account->balance);
     return answer.done();
 }
 
