@@ -70,6 +70,9 @@ std::string decodeFormValue(std::string_view text) {
 
 HttpApi::HttpApi(Scripts& scripts) : scripts_(scripts), server_(std::make_unique<httplib::Server>()) {
     server_->set_payload_max_length(kMaxBody);
+    // One request per connection: an idle kept-alive connection would hold up stop() for the
+    // whole keep-alive timeout.
+    server_->set_keep_alive_max_count(1);
     for (auto script : kScripts) {
         const std::string path = "/" + std::string(script);
         server_->Get(path, [this, script](const httplib::Request& request, httplib::Response& response) {
