@@ -174,7 +174,13 @@ protected:
         handler().setTableSceneFactory([this] { return ReferenceServerTable::create(play); });
         play.onShown = [this](const std::string& call, const GameState& table) { checkCards(call, table); };
     }
-    ~ReferenceServerTest() override { server.stop(); }
+    // No retry thread may outlive the test: the one of the restore ends once the session is back,
+    // and with the internet reported gone the socket lost at the server's stop starts none.
+    ~ReferenceServerTest() override {
+        shell::NetworkChangeReceiver::reportInternetCheck(false);
+        pump.waitFor([] { return !ConnectionManager::getInstance()->isRetrying(); });
+        server.stop();
+    }
 
     // Runs the engine until `done`, within a bound of real time. The virtual clock runs a few
     // frames ahead at each look, so animations do not pace the server's real-time bots.
