@@ -2,6 +2,7 @@
 
 #include "app/GameConstants.h"
 #include "cards/CardList.h"
+#include "online/SharedValue.h"
 
 #include <array>
 #include <string>
@@ -165,13 +166,13 @@ private:
     const CardList* spreadBox(int box) const;
     void raiseWaitForOwnBox(int box);
 
-    int currentRoomId = 0;
+    SharedValue<int> currentRoomId = 0;
     int betAmount = 0;
     int winAmount = 0;
     int roundId = 0;
     int turnTimer = 0;
     int currentFetchedDeck = 0;
-    int playerIdx = 0;
+    SharedValue<int> playerIdx = 0;
     int dealerPositionIdx = 0;
     int currentPlayer = 0;
     CardList openDeck;   // the last card is the top
@@ -184,14 +185,14 @@ private:
     bool bigGinFlag = false;
     bool playerWinner = true;
     bool playerUnderCut = false;
-    bool gameStarted = false;
+    SharedValue<bool> gameStarted = false;
     bool gameSyncRestore = false;
     int gameSyncRemainingTime = 0;
     std::string sortDetails{GameConstants::_gameSetting.BYRANK};
     bool isPreRestore = false;
     std::vector<oppProfiles> opponents;
-    int seatCount = 3;
-    std::array<int, 3> tableSeats{1, 2, 3}; // seat at table position i + 1
+    SharedValue<int> seatCount = 3;
+    std::array<SharedValue<int>, 3> tableSeats{1, 2, 3}; // seat at table position i + 1
     int winnerTblIdx = 1;
     int secondWinnerTblIdx = -1;
     bool allThreeWin = false;

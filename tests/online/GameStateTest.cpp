@@ -5,6 +5,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -534,3 +535,27 @@ TEST(GameStateTest, StartsWithTheDocumentedDefaults) {
 }
 
 } // namespace
+
+// Chat and alerts are checked on the main thread while the packet worker takes the next table
+// message; the sanitizer build reports a race here if those fields are plain.
+TEST(GameStateTest, RoomHandAndSeatsMayBeReadWhileTheWorkerWritesThem) {
+    GameState state;
+    std::thread worker([&state] {
+        for (int round = 1; round <= 2000; ++round) {
+            state.currentGameCashDetails(round, 500, 1200);
+            state.setPlayerPosition(round % 3 + 1);
+            state.setGameStarted(round % 2 == 0);
+        }
+    });
+    int lastRoom = 0;
+    for (int read = 0; read < 2000; ++read) {
+        const int room = state.getCurrentRoomId();
+        EXPECT_GE(room, lastRoom);
+        lastRoom = room;
+        state.getTablePosition(2);
+        state.isGameStarted();
+    }
+    worker.join();
+    EXPECT_EQ(state.getCurrentRoomId(), 2000);
+    EXPECT_EQ(state.getTablePosition(state.getPlayerIdx()), 1);
+}
