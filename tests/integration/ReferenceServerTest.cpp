@@ -71,13 +71,14 @@ refserver::ServerOptions serverOptions() {
 }
 
 struct Line {
-    explicit Line(const std::string& text) { document.Parse(text.c_str()); }
+    explicit Line(std::string line) : text(std::move(line)) { document.Parse(text.c_str()); }
     int number(const char* key) const {
         return document.IsObject() && document.HasMember(key) && document[key].IsInt()
                    ? document[key].GetInt()
                    : -1;
     }
     int id() const { return number("PACKET_ID"); }
+    std::string text;
     rapidjson::Document document;
 };
 
@@ -327,6 +328,44 @@ TEST_F(ReferenceServerTest, WholeHandsWithARestoreInTheMiddle) {
                                     215, 216, 219, 220, 221, 222, 230, 237, 270, 271};
     const std::set<int> seen = serverIds();
     EXPECT_TRUE(std::includes(seen.begin(), seen.end(), expected.begin(), expected.end()));
+}
+
+// The session's own requests against the server's answers: a pause outside a hand is refused, a
+// chat code comes back to the table, and a pause during a hand rebuilds it from the game sync
+// the session sends on the acceptance, as after a spell in the background.
+TEST_F(ReferenceServerTest, PauseChatAndResumeFromTheBackground) {
+    ASSERT_TRUE(serverStarted);
+    registerAndAuthenticate();
+    auto* session = players().getCurrentSocketNetworkUtil();
+    session->sendPausePacket();
+    ASSERT_TRUE(runUntil([&] { return heard("PAUSE_GAME_FAIL"); })) << "a pause without a hand is refused";
+
+    bool resumed = false;
+    play.holdTurn = [&] { return !resumed; };
+    sitDown();
+    ASSERT_TRUE(runUntil([&] { return play.saw("playerTurnStart()"); }));
+    controller().sendChatMessage("M3");
+    ASSERT_TRUE(runUntil([&] { return play.saw("showChatFromOpp(M3,1)"); })) << "the chat did not come back";
+
+    const TableView beforePause = TableView::of(table());
+    queue().appBackground();
+    session->sendPausePacket();
+    ASSERT_TRUE(runUntil([&] { return play.saw("onGameSyncTurnStart(1)"); })) << "the table was not rebuilt";
+    resumed = true;
+    EXPECT_EQ(TableView::of(table()), beforePause) << "the server's table after the resume";
+    EXPECT_EQ(Line(serverLines(208).front().text).number("ROOM_STATE"), 3);
+
+    ASSERT_TRUE(runUntil([&] { return play.handsEnded == 1 && play.deals == 2; })) << play.calls.size();
+    play.holdTurn = [] { return true; };
+    controller().onLeaveRoom();
+    ASSERT_TRUE(runUntil([&] { return !serverLines(237).empty(); }));
+    ASSERT_TRUE(settle()) << "a message was never completed";
+
+    ASSERT_EQ(refusals().size(), 1u);
+    EXPECT_EQ(Line(refusals().front()).id(), 118);
+    EXPECT_EQ(cardFaults, std::vector<std::string>{});
+    EXPECT_EQ(play.overlaps, 0);
+    EXPECT_EQ(clientBalance(), serverBalance());
 }
 
 } // namespace
