@@ -156,7 +156,8 @@ std::ostream& operator<<(std::ostream& out, const TableView& view) {
 // scenes. The test thread is the engine's main thread.
 class ReferenceServerTest : public ::testing::Test {
 protected:
-    ReferenceServerTest() {
+    explicit ReferenceServerTest(refserver::ServerOptions options = serverOptions())
+        : server(std::move(options), nullptr, std::make_unique<SeededDealer>()) {
         engine::testing::Pump::setUpView({1334, 750});
         DeploymentSettings settings;
         settings.baseAddress = "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/";
@@ -263,7 +264,7 @@ protected:
 
     WritableFolder folder;
     shell::DesktopShell shell;
-    refserver::RefServer server{serverOptions(), nullptr, std::make_unique<SeededDealer>()};
+    refserver::RefServer server;
     bool serverStarted = server.start();
     ReferenceServerLink link{server.socketPort()};
     engine::testing::Pump pump;
@@ -366,6 +367,46 @@ TEST_F(ReferenceServerTest, PauseChatAndResumeFromTheBackground) {
     EXPECT_EQ(cardFaults, std::vector<std::string>{});
     EXPECT_EQ(play.overlaps, 0);
     EXPECT_EQ(clientBalance(), serverBalance());
+}
+
+// Turns that run out while the player does nothing: the server draws and discards for the player
+// and takes the seat after the third, which the player then learns from the refused pause.
+class ReferenceServerTimeoutTest : public ReferenceServerTest {
+protected:
+    static constexpr int TURN_MS = 300;
+
+    ReferenceServerTimeoutTest() : ReferenceServerTest(shortTurns()) {}
+
+    static refserver::ServerOptions shortTurns() {
+        auto options = serverOptions();
+        options.hall.rules.turnMs = TURN_MS;
+        return options;
+    }
+};
+
+TEST_F(ReferenceServerTimeoutTest, TheServerPlaysMissedTurnsThenTakesTheSeat) {
+    ASSERT_TRUE(serverStarted);
+    registerAndAuthenticate();
+    play.holdTurn = [] { return true; };
+    sitDown();
+    ASSERT_TRUE(runUntil([&] { return play.timeouts == 3; })) << play.calls.size();
+    ASSERT_TRUE(runUntil([&] { return !serverLines(112).empty(); })) << "no word of the lost seat";
+    ASSERT_TRUE(settle()) << "a message was never completed";
+
+    queue().appBackground();
+    players().getCurrentSocketNetworkUtil()->sendPausePacket();
+    ASSERT_TRUE(runUntil([&] { return heard("PAUSE_GAME_FAIL"); })) << "the pause found a seat";
+
+    EXPECT_EQ(serverLines(213).size(), 3u);
+    for (const auto& line : serverLines(213))
+        EXPECT_TRUE(line.document["TIMED_OUT"].GetBool()) << line.text;
+    EXPECT_EQ(serverLines(215).size(), 3u);
+    // The alert bypasses the queue, so it shows up as soon as it arrives.
+    EXPECT_TRUE(std::any_of(play.calls.begin(), play.calls.end(),
+                            [](const std::string& call) { return call.starts_with("showAlertMessage("); }));
+    EXPECT_EQ(cardFaults, std::vector<std::string>{});
+    EXPECT_EQ(play.overlaps, 0);
+    EXPECT_EQ(clientBalance(), serverBalance()) << "the stake of the abandoned hand is lost on both sides";
 }
 
 } // namespace
