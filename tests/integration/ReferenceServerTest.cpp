@@ -409,4 +409,43 @@ TEST_F(ReferenceServerTimeoutTest, TheServerPlaysMissedTurnsThenTakesTheSeat) {
     EXPECT_EQ(clientBalance(), serverBalance()) << "the stake of the abandoned hand is lost on both sides";
 }
 
+// A change of opponent during the countdown to the next hand: the play code as a number moves
+// the player to another table at the same stake, where play goes on.
+class ReferenceServerChangeTest : public ReferenceServerTest {
+protected:
+    ReferenceServerChangeTest() : ReferenceServerTest(longCountdown()) {}
+
+    // The next hand at the first table never comes while the test looks.
+    static refserver::ServerOptions longCountdown() {
+        auto options = serverOptions();
+        options.hall.rules.restartMs = 60'000;
+        return options;
+    }
+};
+
+TEST_F(ReferenceServerChangeTest, ChangeOfOpponentMovesThePlayerToAnotherTable) {
+    ASSERT_TRUE(serverStarted);
+    registerAndAuthenticate();
+    sitDown();
+    ASSERT_TRUE(runUntil([&] { return play.saw("restartWithCounter(60)"); })) << play.calls.size();
+    const int firstRoom = handler().getRoomId();
+    controller().onChangeOpponentClick();
+    ASSERT_TRUE(runUntil([&] { return play.deals == 2; })) << "no deal at the new table";
+    EXPECT_NE(handler().getRoomId(), firstRoom);
+    EXPECT_EQ(table().getCurrentRoomId(), handler().getRoomId());
+
+    ASSERT_TRUE(runUntil([&] { return play.handsEnded == 2; })) << play.calls.size();
+    play.holdTurn = [] { return true; };
+    controller().onLeaveRoom();
+    ASSERT_TRUE(runUntil([&] { return !serverLines(237).empty(); }));
+    ASSERT_TRUE(settle()) << "a message was never completed";
+
+    EXPECT_EQ(serverLines(204).size(), 2u);
+    EXPECT_EQ(serverLines(205).size(), 2u);
+    EXPECT_EQ(refusals(), std::vector<std::string>{});
+    EXPECT_EQ(cardFaults, std::vector<std::string>{});
+    EXPECT_EQ(play.overlaps, 0);
+    EXPECT_EQ(clientBalance(), serverBalance());
+}
+
 } // namespace
