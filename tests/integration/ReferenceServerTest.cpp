@@ -324,11 +324,22 @@ TEST_F(ReferenceServerTest, WholeHandsWithARestoreInTheMiddle) {
     ASSERT_EQ(balancesAtDeals.size(), 4u);
     for (const auto& [client, server] : balancesAtDeals)
         EXPECT_EQ(client, server) << "balances after the payout and the next stake";
-    // The seeded deals give the player and the bots spreads, hits and knocks of their own.
+    // The seeded deals give the player and the bots spreads, hits and knocks of their own, a stock
+    // rebuilt from the discard pile and a hand drawn when it runs out again.
     const std::set<int> expected = {101, 102, 204, 205, 206, 207, 208, 211, 212, 213, 214,
                                     215, 216, 219, 220, 221, 222, 230, 237, 270, 271};
     const std::set<int> seen = serverIds();
     EXPECT_TRUE(std::includes(seen.begin(), seen.end(), expected.begin(), expected.end()));
+    auto reshuffles = [&](int id) {
+        const auto draws = serverLines(id);
+        return std::count_if(draws.begin(), draws.end(), [](const Line& draw) {
+            return draw.document["CLOSED_DECK_CARDS"].GetStringLength() > 0;
+        });
+    };
+    EXPECT_GT(reshuffles(213) + reshuffles(214), 0);
+    const auto ends = serverLines(271);
+    EXPECT_TRUE(std::any_of(ends.begin(), ends.end(),
+                            [](const Line& end) { return end.document["DRAWN"].GetBool(); }));
 }
 
 // The session's own requests against the server's answers: a pause outside a hand is refused, a
