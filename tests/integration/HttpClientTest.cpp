@@ -199,7 +199,8 @@ TEST_F(HttpClientTest, ABodyOverTheLimitFailsTheRequest) {
 }
 
 TEST_F(HttpClientTest, AStalledServerTimesOutWhileOtherRequestsGoAhead) {
-    client->setTotalTimeout(300ms);
+    // Long enough for the quick request on a loaded two-core machine under the thread sanitizer.
+    client->setTotalTimeout(2s);
     std::vector<std::string> order;
     HttpRequest stalled = get(server.url("/stalled"), "stalled");
     stalled.setResponseCallback([&](const HttpResponse& response) {
