@@ -150,6 +150,23 @@ TEST_F(UserDefaultTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(UserDefaultTest, AFileLockedByAnotherProgramIsLeftInPlace) {
+    UserDefault::getInstance()->setStringForKey("GUID", "kept");
+    ASSERT_TRUE(UserDefault::getInstance()->flush());
+    UserDefault::destroyInstance();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::setLogSink([](std::string_view) {});
+
+    UserDefault::getInstance();
+    EXPECT_TRUE(asideFiles().empty());
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(reopen().getStringForKey("GUID", ""), "kept");
+}
+
 TEST_F(UserDefaultTest, TheMovedAsideFileKeepsItsBytes) {
     std::ofstream(storePath()) << "garbage";
     UserDefault::getInstance();

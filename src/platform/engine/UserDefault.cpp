@@ -85,6 +85,13 @@ void UserDefault::open() {
     std::string problem = tryOpen();
     if (problem.empty())
         return;
+    // Another program holding the file is no sign of damage: the file stays where it is.
+    if (isBusy()) {
+        log("UserDefault: " + path_ + " is locked by another program (" + problem +
+            "); settings are kept in memory only");
+        close();
+        return;
+    }
     moveAside(problem);
     values_.clear();
     if (tryOpen().empty())
@@ -99,14 +106,19 @@ std::string UserDefault::tryOpen() {
     constexpr const char* schema =
         "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
     bool opened = sqlite3_open_v2(path_.c_str(), &database_, flags, nullptr) == SQLITE_OK &&
+                  sqlite3_busy_timeout(database_, 2000) == SQLITE_OK &&
                   sqlite3_exec(database_, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!opened || !loadAll())
         return sqlite3_errstr(sqlite3_extended_errcode(database_));
     // A damaged index would only show when a later flush writes through it.
     if (!isIntact())
         return "damaged database";
-    sqlite3_busy_timeout(database_, 2000);
     return {};
+}
+
+bool UserDefault::isBusy() const {
+    int code = sqlite3_errcode(database_) & 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 bool UserDefault::isIntact() const {

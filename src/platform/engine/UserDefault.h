@@ -52,6 +52,7 @@ private:
     std::string tryOpen();
     bool loadAll();
     bool isIntact() const;
+    bool isBusy() const;
     void close();
     void moveAside(std::string_view reason);
     const std::string* find(std::string_view key) const;
