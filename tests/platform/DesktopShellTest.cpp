@@ -85,6 +85,12 @@ TEST(DesktopShell, AnswersFromJsonTakeTheMethodsResultType) {
 
     shell.addMethod(activity, "notYetInstalled", "()Ljava/lang/String;");
     EXPECT_EQ(callString("notYetInstalled"), "kept");
+
+    // Numbers beyond an int saturate rather than wrap.
+    ASSERT_TRUE(shell.loadAnswers(R"({"com/kestrel/test/Activity": {"getInitBalance": 3000000000}})"));
+    EXPECT_EQ(callInt("getInitBalance"), 2147483647);
+    ASSERT_TRUE(shell.loadAnswers(R"({"com/kestrel/test/Activity": {"getInitBalance": -1e30}})"));
+    EXPECT_EQ(callInt("getInitBalance"), -2147483647 - 1);
 }
 
 TEST(DesktopShell, RefusesMalformedAnswersWhole) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,7 @@ TEST(Value, ConvertsBetweenTypesTheWayASettingsReaderExpects) {
     EXPECT_EQ(Value("12abc").asInt(), 0);
     EXPECT_EQ(Value(2.9).asInt(), 2);
     EXPECT_EQ(Value(1e20).asInt(), 2147483647);
+    EXPECT_EQ(Value("-1e300").asFloat(), -std::numeric_limits<float>::max());
     EXPECT_EQ(Value(true).asString(), "true");
     EXPECT_EQ(Value(0.1f).asString(), "0.1");
     EXPECT_TRUE(Value("true").asBool());

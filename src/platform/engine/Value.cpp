@@ -30,6 +30,14 @@ int clampToInt(double number) {
     return static_cast<int>(number);
 }
 
+// A finite number beyond float's range is undefined to convert, so it saturates.
+float clampToFloat(double number) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (std::isfinite(number) && std::abs(number) > largest)
+        return static_cast<float>(std::copysign(largest, number));
+    return static_cast<float>(number);
+}
+
 template <class Number> std::string shortestText(Number number) {
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
@@ -108,7 +116,7 @@ int Value::asInt() const {
 }
 
 float Value::asFloat() const {
-    return static_cast<float>(asDouble());
+    return clampToFloat(asDouble());
 }
 
 double Value::asDouble() const {

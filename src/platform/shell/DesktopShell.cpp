@@ -4,7 +4,11 @@
 #include "platform/jni/EngineHelperJni.h"
 #include "platform/jni/JniRegistry.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <rapidjson/document.h>
+#include <type_traits>
 
 namespace shell {
 namespace {
@@ -38,9 +42,18 @@ template <class Number> std::optional<Number> number(const ShellValue& value) {
         return *flag ? 1 : 0;
     if (auto* whole = std::get_if<int>(&value))
         return static_cast<Number>(*whole);
-    if (auto* fraction = std::get_if<float>(&value))
-        return static_cast<Number>(*fraction);
-    return std::nullopt;
+    auto* fraction = std::get_if<float>(&value);
+    if (!fraction)
+        return std::nullopt;
+    if constexpr (std::is_integral_v<Number>) {
+        // An answer such as 3e9 for an int method saturates instead of overflowing.
+        if (std::isnan(*fraction))
+            return Number{0};
+        constexpr double lowest = std::numeric_limits<Number>::min();
+        constexpr double highest = std::numeric_limits<Number>::max();
+        return static_cast<Number>(std::clamp<double>(*fraction, lowest, highest));
+    }
+    return static_cast<Number>(*fraction);
 }
 
 jvalue toJava(JNIEnv* env, std::string_view type, const ShellValue& value) {
