@@ -2,6 +2,9 @@
 
 #include "platform/engine/MainThreadQueue.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -85,6 +88,34 @@ TEST(StoreSandbox, AnswersOnTheMainThreadWithSignedReceipts) {
     EXPECT_EQ(plugins::verifyReceipt(sold.back().receiptCipheredPayload, plugins::defaultReceiptKey),
               std::nullopt);
     EXPECT_TRUE(plugins::verifyReceipt(sold.back().receiptCipheredPayload, "settings-key"));
+}
+
+// The first purchase of a fresh process, as its transaction id.
+std::string firstTransactionOfARun() {
+    std::vector<std::string> events;
+    std::vector<StoreProduct> sold;
+    auto& store = StoreSandbox::getInstance();
+    store.setProducts(catalogue());
+    store.setListener(std::make_unique<RecordingListener>(events, &sold));
+    store.purchase("chips_1");
+    drain();
+    return sold.empty() ? std::string() : sold[0].transactionID;
+}
+
+TEST(StoreSandbox, TransactionIdsDoNotRepeatInTheNextRun) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::string earlierRun;
+    EXPECT_EXIT(
+        {
+            std::fputs(firstTransactionOfARun().c_str(), stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Truly([&](const std::string& output) {
+            earlierRun = output;
+            return !output.empty();
+        }));
+
+    EXPECT_NE(firstTransactionOfARun(), earlierRun);
 }
 
 TEST(StoreSandbox, EndsPurchasesAndProductRequestsAsConfigured) {

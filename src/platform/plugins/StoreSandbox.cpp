@@ -3,6 +3,7 @@
 #include "platform/engine/MainThreadQueue.h"
 
 #include <algorithm>
+#include <sodium.h>
 
 namespace plugins {
 
@@ -13,6 +14,16 @@ StorePlugin& StorePlugin::getInstance() {
 StoreSandbox& StoreSandbox::getInstance() {
     static StoreSandbox sandbox;
     return sandbox;
+}
+
+// A server remembers redeemed receipts across runs, so transaction ids must not repeat when the
+// program starts again.
+StoreSandbox::StoreSandbox() {
+    unsigned char bytes[8];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[sizeof bytes * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    runId_ = hex;
 }
 
 // The listener is looked up when the answer arrives, so a listener replaced meanwhile gets it.
@@ -80,7 +91,7 @@ void StoreSandbox::purchase(std::string_view name) {
 // product or counted twice.
 StoreProduct StoreSandbox::sold(const StoreProduct& product) {
     StoreProduct purchase = product;
-    purchase.transactionID = "sandbox-" + std::to_string(++transactions_);
+    purchase.transactionID = "sandbox-" + runId_ + "-" + std::to_string(++transactions_);
     purchase.receiptCipheredPayload = signReceipt(purchase.id + "|" + purchase.transactionID, receiptKey_);
     purchase.receipt = purchase.receiptCipheredPayload;
     return purchase;

@@ -37,7 +37,7 @@ public:
     int refreshCount() const { return refreshes_; }
 
 private:
-    StoreSandbox() = default;
+    StoreSandbox();
     StoreProduct sold(const StoreProduct& product);
     template <class Delivery> void deliver(Delivery delivery);
 
@@ -51,6 +51,7 @@ private:
     bool userSideVerification_ = false;
     std::vector<std::string> purchases_;
     int refreshes_ = 0;
+    std::string runId_;
     int transactions_ = 0;
 };
 
