@@ -133,6 +133,37 @@ TEST_F(DirectorTest, ReplacingThroughAFadeKeepsTheOldSceneUntilTheFadeEnds) {
     EXPECT_EQ(director->getSceneCount(), 1u);
 }
 
+// A scene change asked for while a fade runs wins: the fade's own scene leaves the stage with it
+// and the earlier fade never hands over later.
+TEST_F(DirectorTest, ASceneChangeDuringAFadeReplacesTheFadeAndItsIncomingScene) {
+    struct Case {
+        const char* label;
+        bool throughAnotherFade;
+    };
+    const Case cases[] = {{"plain replace", false}, {"another fade", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto loader = LoggingScene::create("Loader", log);
+        auto lobby = LoggingScene::create("Lobby", log);
+        auto table = LoggingScene::create("Table", log);
+        director->replaceScene(loader);
+        pump.frame();
+        director->replaceScene(TransitionFade::create(0.1f, lobby));
+        pump.frame();
+        if (c.throughAnotherFade)
+            director->replaceScene(TransitionFade::create(0.5f, table));
+        else
+            director->replaceScene(table);
+        pump.advance(1);
+        EXPECT_EQ(director->getRunningScene(), table.get());
+        EXPECT_TRUE(table->isRunning());
+        EXPECT_FALSE(lobby->isRunning());
+        EXPECT_FALSE(loader->isRunning());
+        EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+        EXPECT_EQ(director->getSceneCount(), 1u);
+    }
+}
+
 TEST_F(DirectorTest, PushKeepsTheSceneUnderneathAndPopBringsItBack) {
     auto loader = LoggingScene::create("Game", log);
     auto node = Node::create();

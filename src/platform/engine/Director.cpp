@@ -97,7 +97,6 @@ void Director::mainLoop(float delta) {
 
 void Director::setNextScene() {
     RefPtr<Scene> next = std::move(nextScene_);
-    bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_.get()) != nullptr;
     bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
     RefPtr<Scene> previous = runningScene_;
     // A transition keeps the old scene on stage until it finishes.
@@ -108,8 +107,8 @@ void Director::setNextScene() {
             previous->cleanup();
     }
     runningScene_ = next;
-    // The scene a transition brought in is on stage already.
-    if (!runningIsTransition) {
+    // The scene a finished transition brought in is on stage already.
+    if (!next->isRunning()) {
         next->onEnter();
         next->onEnterTransitionDidFinish();
     }

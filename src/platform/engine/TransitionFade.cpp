@@ -24,7 +24,12 @@ void TransitionScene::onEnter() {
 }
 
 void TransitionScene::finish() {
-    Director::getInstance()->replaceScene(inScene_);
+    auto* director = Director::getInstance();
+    // A later scene change has taken this fade's place; it no longer hands over.
+    if (director->getRunningScene() != this)
+        return;
+    finished_ = true;
+    director->replaceScene(inScene_);
 }
 
 void TransitionScene::onExit() {
@@ -32,8 +37,15 @@ void TransitionScene::onExit() {
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     if (outScene_)
         outScene_->onExit();
-    if (inScene_)
+    if (!inScene_)
+        return;
+    if (finished_) {
         inScene_->onEnterTransitionDidFinish();
+        return;
+    }
+    // Cut short by another scene change: the incoming scene leaves with the fade.
+    inScene_->onExitTransitionDidStart();
+    inScene_->onExit();
 }
 
 void TransitionScene::cleanup() {

@@ -26,6 +26,7 @@ private:
     float duration_;
     RefPtr<Scene> inScene_;
     RefPtr<Scene> outScene_;
+    bool finished_ = false;
 };
 
 class TransitionFade : public TransitionScene {
