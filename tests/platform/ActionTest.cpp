@@ -228,6 +228,43 @@ TEST_F(ActionTest, RemoveSelfTakesTheNodeOffItsParentMidSequence) {
     EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
 }
 
+// A call that takes its own node off the stage, anywhere inside a composite action.
+TEST_F(ActionTest, ACallThatRemovesItsNodeEndsEveryEnclosingAction) {
+    auto removeChild = [] { return CallFuncN::create([](Node* target) { target->removeFromParent(); }); };
+    struct Case {
+        const char* label;
+        std::function<RefPtr<Action>()> make;
+    };
+    const Case cases[] = {
+        {"spawn, call first",
+         [&] {
+             return Spawn::create(removeChild(), MoveBy::create(1, {10, 0}));
+         }},
+        {"repeat forever around a spawn",
+         [&] {
+             return RepeatForever::create(Spawn::create(
+                 MoveBy::create(0.05f, {10, 0}), Sequence::create(DelayTime::create(0.05f), removeChild())));
+         }},
+        {"repeat around a spawn",
+         [&] {
+             return Repeat::create(Spawn::create(MoveBy::create(0.05f, {10, 0}),
+                                                 Sequence::create(DelayTime::create(0.05f), removeChild())),
+                                   3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        {
+            auto child = Node::create();
+            scene->addChild(child);
+            child->runAction(c.make());
+        }
+        pump.advance(0.2);
+        EXPECT_EQ(scene->getChildrenCount(), 1u);
+        EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
+    }
+}
+
 TEST_F(ActionTest, StopsByTagAndTargetsOtherNodes) {
     auto other = Node::create();
     scene->addChild(other);

@@ -224,13 +224,15 @@ void Spawn::update(float time) {
         if (finished_[i])
             continue;
         FiniteTimeAction& action = *actions_[i];
-        if (finishing || reaches(now, action.getDuration())) {
+        bool finishes = finishing || reaches(now, action.getDuration());
+        action.update(finishes ? 1 : static_cast<float>(now / action.getDuration()));
+        // A call in a part may have stopped the spawn (stop() has stopped the parts too).
+        if (!getTarget())
+            return;
+        if (finishes) {
             finished_[i] = true;
-            action.update(1);
             action.stop();
-            continue;
         }
-        action.update(static_cast<float>(now / action.getDuration()));
     }
 }
 
@@ -292,7 +294,8 @@ void RepeatForever::step(float delta) {
     if (!inner_)
         return;
     inner_->step(delta);
-    if (!inner_->isDone())
+    // A call in the round may have stopped this action: then there is no next round.
+    if (!getTarget() || !inner_->isDone())
         return;
     double carried = inner_->getElapsed() - inner_->getDuration();
     inner_->stop();
