@@ -37,6 +37,9 @@ public:
             response.status = 404;
             response.set_content("{\"r\":\"-99\"}", "application/json");
         });
+        server.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("file:///etc/hostname");
+        });
         server.Get("/big", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(4096, 'x'), "text/plain");
         });
@@ -176,6 +179,7 @@ TEST_F(HttpClientTest, FailuresStillCompleteAndSayWhy) {
         {"not found keeps its body", server.url("/missing"), 404, "{\"r\":\"-99\"}", "HTTP status 404"},
         {"nobody listening", "http://127.0.0.1:1/", 0, "", "onnect"},
         {"not http", "file:///etc/hostname", 0, "", "rotocol"},
+        {"redirected to a file", server.url("/to-file"), 302, "", "rotocol"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);
