@@ -3,6 +3,7 @@
 #include "RunningSceneTest.h"
 #include "platform/engine/Director.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -186,6 +187,39 @@ TEST_F(ActionTimelineTest, ACallbackMayClearItselfOrStartAnotherAnimation) {
     timeline->play("Out", false);
     pump.advance(1);
     EXPECT_EQ(lastFrameCalls, 1);
+}
+
+TEST_F(ActionTimelineTest, ACallbackMayTakeTheNodeItRunsOnOffTheStage) {
+    struct Case {
+        const char* label;
+        std::function<void(ActionTimeline&, std::function<void()>)> install;
+    };
+    const Case cases[] = {
+        {"frame event",
+         [](ActionTimeline& t, std::function<void()> f) { t.setFrameEventCallFunc([f](Frame*) { f(); }); }},
+        {"animation end",
+         [](ActionTimeline& t, std::function<void()> f) { t.setAnimationEndCallFunc("In", f); }},
+        {"last frame", [](ActionTimeline& t, std::function<void()> f) { t.setLastFrameCallFunc(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto data = animations({{"In", 0, 5}});
+        data.events = {{5, "", "gone"}};
+        data.tracks = {{"Panel/Logo", Property::POSITION, {{0, 0, 0}, {5, 50, 0}}}};
+        Node* node = nullptr;
+        {
+            auto timeline = run(std::move(data));
+            node = root;
+            c.install(*timeline, [node] { node->removeFromParent(); });
+            timeline->play("In", true);
+            root.reset();
+        }
+        pump.advance(1);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+        EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
+        root = Node::create();
+        scene->addChild(root);
+    }
 }
 
 TEST_F(ActionTimelineTest, AnEventThatPausesTheTimelineIsNotHeardAgainOnResume) {

@@ -38,6 +38,22 @@ TEST_F(WidgetTest, AButtonShowsItsPressedLookWhileHeldAndItsDisabledLookWhenDimm
     EXPECT_EQ(button->getDisplayedTextureFile(), "Rank.png");
 }
 
+TEST_F(WidgetTest, AButtonMayTakeItselfOffTheStageFromItsOwnCallbacks) {
+    auto* back = place(ui::Button::create("Suit.png"));
+    back->setLocalZOrder(-1);
+    int backClicks = 0;
+    back->addClickEventListener([&](Ref*) { ++backClicks; });
+    auto* close = place(ui::Button::create("Rank.png"));
+    std::vector<ui::Widget::TouchEventType> reported;
+    close->addTouchEventListener([&](Ref*, ui::Widget::TouchEventType type) { reported.push_back(type); });
+    close->addClickEventListener([close](Ref*) { close->removeFromParent(); });
+    engine::testing::tap(close);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(reported, (std::vector{ui::Widget::TouchEventType::BEGAN, ui::Widget::TouchEventType::ENDED}));
+    engine::testing::tap(back);
+    EXPECT_EQ(backClicks, 1) << "the dispatcher forgot the removed button";
+}
+
 TEST_F(WidgetTest, ACheckBoxFlipsAndReportsOnEachTap) {
     auto* box = place(ui::CheckBox::create());
     std::vector<ui::CheckBox::EventType> events;
