@@ -1,6 +1,7 @@
 #include "platform/engine/Director.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/InstantActions.h"
 #include "platform/engine/IntervalActions.h"
 #include "platform/engine/Layer.h"
 #include "platform/engine/MainThreadQueue.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -133,14 +135,28 @@ TEST_F(DirectorTest, ReplacingThroughAFadeKeepsTheOldSceneUntilTheFadeEnds) {
     EXPECT_EQ(director->getSceneCount(), 1u);
 }
 
-// A scene change asked for while a fade runs wins: the fade's own scene leaves the stage with it
-// and the earlier fade never hands over later.
+// A scene change asked for while a fade runs wins, even in the very frame the fade hands over:
+// the fade's own scene leaves the stage with it and never comes back.
 TEST_F(DirectorTest, ASceneChangeDuringAFadeReplacesTheFadeAndItsIncomingScene) {
+    auto replaceBy = [this](RefPtr<Scene> scene) { return [this, scene] { director->replaceScene(scene); }; };
     struct Case {
         const char* label;
-        bool throughAnotherFade;
+        std::function<void(RefPtr<Scene> table)> change;
     };
-    const Case cases[] = {{"plain replace", false}, {"another fade", true}};
+    const Case cases[] = {
+        {"plain replace", [&](RefPtr<Scene> table) { replaceBy(table)(); }},
+        {"another fade", [&](RefPtr<Scene> table) { replaceBy(TransitionFade::create(0.5f, table))(); }},
+        {"posted for the frame the fade ends",
+         [&](RefPtr<Scene> table) {
+             pump.advance(5.0 / 60);
+             MainThreadQueue::getInstance().post(replaceBy(table));
+         }},
+        {"in the frame the fade ends, after it",
+         [&](RefPtr<Scene> table) {
+             director->getRunningScene()->runAction(
+                 Sequence::create(DelayTime::create(0.1f), CallFunc::create(replaceBy(table))));
+         }},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         auto loader = LoggingScene::create("Loader", log);
@@ -150,10 +166,7 @@ TEST_F(DirectorTest, ASceneChangeDuringAFadeReplacesTheFadeAndItsIncomingScene) 
         pump.frame();
         director->replaceScene(TransitionFade::create(0.1f, lobby));
         pump.frame();
-        if (c.throughAnotherFade)
-            director->replaceScene(TransitionFade::create(0.5f, table));
-        else
-            director->replaceScene(table);
+        c.change(table);
         pump.advance(1);
         EXPECT_EQ(director->getRunningScene(), table.get());
         EXPECT_TRUE(table->isRunning());

@@ -99,6 +99,8 @@ void Director::setNextScene() {
     RefPtr<Scene> next = std::move(nextScene_);
     bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
     RefPtr<Scene> previous = runningScene_;
+    if (auto* leaving = dynamic_cast<TransitionScene*>(previous.get()))
+        leaving->handedOver_ = leaving->getInScene() == next;
     // A transition keeps the old scene on stage until it finishes.
     if (previous && !nextIsTransition) {
         previous->onExitTransitionDidStart();
@@ -107,7 +109,7 @@ void Director::setNextScene() {
             previous->cleanup();
     }
     runningScene_ = next;
-    // The scene a finished transition brought in is on stage already.
+    // The scene a transition handed over to is on stage already.
     if (!next->isRunning()) {
         next->onEnter();
         next->onEnterTransitionDidFinish();

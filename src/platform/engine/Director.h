@@ -38,6 +38,8 @@ public:
     void popScene();
     Scene* getRunningScene() const { return runningScene_; }
     size_t getSceneCount() const { return stack_.size(); }
+    // Whether a scene change waits for the end of this frame.
+    bool isSceneChangePending() const { return nextScene_ != nullptr; }
     // Called with each scene that has become the running scene, after it entered the stage.
     void setSceneChangeObserver(std::function<void(Scene*)> observer) {
         sceneObserver_ = std::move(observer);

@@ -25,10 +25,9 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::finish() {
     auto* director = Director::getInstance();
-    // A later scene change has taken this fade's place; it no longer hands over.
-    if (director->getRunningScene() != this)
+    // Another scene change has taken this fade's place; it no longer hands over.
+    if (director->getRunningScene() != this || director->isSceneChangePending())
         return;
-    finished_ = true;
     director->replaceScene(inScene_);
 }
 
@@ -39,7 +38,7 @@ void TransitionScene::onExit() {
         outScene_->onExit();
     if (!inScene_)
         return;
-    if (finished_) {
+    if (handedOver_) {
         inScene_->onEnterTransitionDidFinish();
         return;
     }

@@ -23,10 +23,13 @@ protected:
     void finish();
 
 private:
+    friend class Director;
+
     float duration_;
     RefPtr<Scene> inScene_;
     RefPtr<Scene> outScene_;
-    bool finished_ = false;
+    // Set by the director when the incoming scene takes over from this transition.
+    bool handedOver_ = false;
 };
 
 class TransitionFade : public TransitionScene {
