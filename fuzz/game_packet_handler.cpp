@@ -6,6 +6,7 @@
 #include "online/GamePacketHandler.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/HttpClient.h"
 #include "platform/engine/testing/Pump.h"
 #include "player/PlayerDataManager.h"
 
@@ -31,6 +32,7 @@ constexpr std::string_view prologue[] = {
 struct Table {
     Table() {
         engine::FileUtils::getInstance()->setWritablePath(folder.str());
+        engine::HttpClient::getInstance()->setLoopbackOnly(true); // made-up URLs stay off the network
         engine::testing::Pump::setUpView({1334, 750});
         log.completionDelay = 0;
         PlayerDataManager::getInstance()->getCurrentGameData();

@@ -7,6 +7,7 @@
 #include "online/GamePacketHandler.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/HttpClient.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/shell/SocketClient.h"
 #include "player/PlayerDataManager.h"
@@ -35,6 +36,7 @@ SocketNetworkUtil& session() {
             std::filesystem::temp_directory_path() / ("fuzz-line-framing-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         engine::FileUtils::getInstance()->setWritablePath(folder.string() + "/");
+        engine::HttpClient::getInstance()->setLoopbackOnly(true); // made-up URLs stay off the network
         engine::Director::getInstance(); // this thread is the main thread
         auto* players = PlayerDataManager::getInstance();
         // Table messages stop at the queue: the dispatcher has targets of its own.

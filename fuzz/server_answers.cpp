@@ -3,6 +3,7 @@
 #include "app/DeploymentSettings.h"
 #include "online/MessageJson.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/HttpClient.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "player/PlayerDataManager.h"
 
@@ -18,6 +19,8 @@ PlayerDataManager& preparedHub() {
         if (!mkdtemp(folder))
             std::abort();
         engine::FileUtils::getInstance()->setWritablePath(folder);
+        // Answers name download URLs; made-up ones must stay off the network.
+        engine::HttpClient::getInstance()->setLoopbackOnly(true);
         DeploymentSettings unreachable;
         unreachable.baseAddress = "http://127.0.0.1:1/";
         DeploymentSettings::install(unreachable);

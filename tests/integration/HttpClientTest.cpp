@@ -220,6 +220,16 @@ TEST_F(HttpClientTest, AStalledServerTimesOutWhileOtherRequestsGoAhead) {
     EXPECT_NE(order[0].find("imed out"), std::string::npos) << order[0];
 }
 
+TEST_F(HttpClientTest, LoopbackOnlyRefusesEveryOtherHostWithoutTryingIt) {
+    client->setLoopbackOnly(true);
+    EXPECT_TRUE(exchange(get(server.url("/hello"), "loopback")).succeed);
+    // 0.0.0.0 reaches this machine too, so even a failing guard sends nothing elsewhere.
+    const std::string elsewhere = "http://0.0.0.0:" + std::to_string(server.port) + "/hello";
+    auto refused = exchange(get(elsewhere, "elsewhere"));
+    EXPECT_FALSE(refused.succeed);
+    EXPECT_EQ(refused.error, "not a loopback address");
+}
+
 TEST(UrlEscape, EncodesEveryByteButTheUnreservedOnes) {
     const struct {
         std::string text;

@@ -20,9 +20,9 @@ TEST(DeploymentSettingsTest, DefaultsPointAtTheLocalReferenceServer) {
 TEST(DeploymentSettingsTest, TheSettingsFileOverridesWhatItNames) {
     TempDir folder;
     std::ofstream(folder.path() / "settings.json")
-        << R"({"baseAddress":"http://10.0.0.2:80/","socketPort":9000,"version":7,"unknown":"x"})";
+        << R"({"baseAddress":"http://127.0.0.2:80/","socketPort":9000,"version":7,"unknown":"x"})";
     auto settings = DeploymentSettings::loadFolder(folder.str());
-    EXPECT_EQ(settings.baseAddress, "http://10.0.0.2:80/");
+    EXPECT_EQ(settings.baseAddress, "http://127.0.0.2:80/");
     EXPECT_EQ(settings.socketPort, 9000);
     EXPECT_EQ(settings.version, "1.0.0") << "a mistyped member keeps the default";
     EXPECT_EQ(settings.socketHost, "127.0.0.1");

@@ -2,7 +2,9 @@
 
 #include "platform/engine/MainThreadQueue.h"
 
+#include <cstdio>
 #include <curl/curl.h>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
@@ -10,6 +12,22 @@ namespace {
 
 CURLM* multiHandle(void* multi) {
     return static_cast<CURLM*>(multi);
+}
+
+// The URL's host is 127.x.x.x, ::1 or localhost (names resolved from the hosts file only).
+bool isLoopbackUrl(const std::string& url) {
+    CURLU* parsed = curl_url();
+    char* host = nullptr;
+    bool loopback = false;
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        const std::string_view name = host;
+        const bool dottedIpv4 = name.find_first_not_of("0123456789.") == std::string_view::npos;
+        loopback = name == "localhost" || name == "[::1]" || (dottedIpv4 && name.starts_with("127."));
+    }
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    return loopback;
 }
 
 } // namespace
@@ -89,6 +107,11 @@ void HttpClient::setMaxResponseSize(size_t bytes) {
     limits_.maxResponseSize = bytes;
 }
 
+void HttpClient::setLoopbackOnly(bool loopbackOnly) {
+    std::lock_guard lock(mutex_);
+    limits_.loopbackOnly = loopbackOnly;
+}
+
 bool HttpClient::waitForIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
     return idle_.wait_for(lock, timeout, [this] { return unfinished_ == 0; });
@@ -129,6 +152,11 @@ void HttpClient::run() {
 
 bool HttpClient::start(Transfer& transfer) {
     const HttpRequest& request = transfer.response->getHttpRequest();
+    if (transfer.limits.loopbackOnly && !isLoopbackUrl(request.getUrl())) {
+        std::snprintf(transfer.error, sizeof transfer.error, "not a loopback address");
+        finish(transfer, CURLE_COULDNT_RESOLVE_HOST);
+        return false;
+    }
     CURL* easy = curl_easy_init();
     transfer.easy = easy;
     if (!easy) {
@@ -139,7 +167,7 @@ bool HttpClient::start(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, transfer.limits.loopbackOnly ? 0L : 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(transfer.limits.connectTimeout.count()));

@@ -87,6 +87,10 @@ public:
     void setConnectTimeout(std::chrono::milliseconds timeout);
     void setTotalTimeout(std::chrono::milliseconds timeout);
     void setMaxResponseSize(size_t bytes);
+    // Requests to any host but this machine's loopback fail at once, without a name lookup, and
+    // redirects are not followed. For programs that feed made-up answers through the game, such
+    // as the fuzz targets, whose URLs must never reach the network.
+    void setLoopbackOnly(bool loopbackOnly);
 
     // Waits until every request sent so far has had its completion posted to the main thread;
     // false when that takes longer than `timeout`.
@@ -108,6 +112,7 @@ private:
         std::chrono::milliseconds connectTimeout = defaultConnectTimeout;
         std::chrono::milliseconds totalTimeout = defaultTotalTimeout;
         size_t maxResponseSize = defaultMaxResponseSize;
+        bool loopbackOnly = false;
     };
 
     void* multi_ = nullptr; // the curl multi handle, used by the worker only (and to wake it)
