@@ -2,6 +2,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/NumberText.h"
 
 #include <charconv>
 #include <chrono>
@@ -21,14 +22,6 @@ std::unique_ptr<UserDefault> instance;
 
 // SQLite keeps these beside the database; they belong to it and move with it.
 constexpr std::string_view companionSuffixes[] = {"", "-journal", "-wal", "-shm"};
-
-template <class Number> std::optional<Number> parseNumber(std::string_view text) {
-    Number number{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return number;
-}
 
 template <class Number> std::string numberText(Number number) {
     char buffer[32];

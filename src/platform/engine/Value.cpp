@@ -1,5 +1,7 @@
 #include "platform/engine/Value.h"
 
+#include "platform/engine/NumberText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,15 +12,6 @@ namespace {
 
 const ValueVector emptyVector;
 const ValueMap emptyMap;
-
-// Whole-text parse: "12abc" is not a number.
-template <class Number> std::optional<Number> parseNumber(std::string_view text) {
-    Number number{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return number;
-}
 
 int clampToInt(double number) {
     if (std::isnan(number))
