@@ -1,6 +1,7 @@
 #include "platform/engine/ActionTimeline.h"
 
 #include "RunningSceneTest.h"
+#include "TrackedNode.h"
 #include "platform/engine/Director.h"
 
 #include <functional>
@@ -284,27 +285,13 @@ TEST_F(ActionTimelineTest, WaitsWhileItsNodeIsOffStage) {
     EXPECT_EQ(timeline->getCurrentFrame(), 0);
 }
 
-} // namespace
-
-namespace {
-
-class Tracked : public Node {
-public:
-    static RefPtr<Tracked> create(bool& destroyed) { return RefPtr<Tracked>(new Tracked(destroyed)); }
-    ~Tracked() override { destroyed_ = true; }
-
-private:
-    explicit Tracked(bool& destroyed) : destroyed_(destroyed) {}
-    bool& destroyed_;
-};
-
 TEST_F(ActionTimelineTest, ATimelineDoesNotKeepItsNodeAlive) {
     bool destroyed = false;
     TimelineData data;
     data.tracks = {{"", Property::POSITION, {{0, 0, 0}, {10, 10, 10}}}};
     auto timeline = ActionTimeline::create(std::make_shared<TimelineData>(data));
     {
-        auto node = Tracked::create(destroyed);
+        auto node = TrackedNode::create(destroyed);
         scene->addChild(node);
         node->runAction(timeline);
         timeline->gotoFrameAndPlay(0, 10, true);

@@ -1,3 +1,4 @@
+#include "TrackedNode.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/IntervalActions.h"
 #include "platform/engine/testing/Pump.h"
@@ -11,16 +12,6 @@ using namespace engine;
 
 namespace {
 
-class Tracked : public Node {
-public:
-    static RefPtr<Tracked> create(bool& destroyed) { return RefPtr<Tracked>(new Tracked(destroyed)); }
-    ~Tracked() override { destroyed_ = true; }
-
-private:
-    explicit Tracked(bool& destroyed) : destroyed_(destroyed) {}
-    bool& destroyed_;
-};
-
 std::vector<std::string> names(const Node& parent) {
     std::vector<std::string> result;
     for (const auto& child : parent.getChildren())
@@ -31,14 +22,14 @@ std::vector<std::string> names(const Node& parent) {
 TEST(Node, AParentOwnsItsChildren) {
     bool destroyed = false;
     auto parent = Node::create();
-    parent->addChild(Tracked::create(destroyed));
+    parent->addChild(TrackedNode::create(destroyed));
     EXPECT_FALSE(destroyed);
     RefPtr<Node> kept = parent->getChildren().front();
     parent->removeAllChildren();
     EXPECT_FALSE(destroyed) << "still held by the test";
     kept.reset();
     EXPECT_TRUE(destroyed);
-    parent->addChild(Tracked::create(destroyed));
+    parent->addChild(TrackedNode::create(destroyed));
     destroyed = false;
     parent.reset();
     EXPECT_TRUE(destroyed);
