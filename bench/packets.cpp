@@ -1,4 +1,4 @@
-#include "app/GameConstants.h"
+#include "core/GameConstants.h"
 #include "online/FrameworkPacket.h"
 #include "online/GamePacket.h"
 #include "online/GameState.h"

@@ -1,8 +1,8 @@
 // Inbound socket messages are outside input: parse any text with both layers' parsers, read the
 // members of every message kind through the forgiving reader, and apply the values to a table
 // state the way the controller does. Nothing may crash, whatever the server sends.
-#include "app/GameConstants.h"
-#include "app/UtilConstants.h"
+#include "core/GameConstants.h"
+#include "core/UtilConstants.h"
 #include "online/FrameworkPacket.h"
 #include "online/GamePacket.h"
 #include "online/GameState.h"

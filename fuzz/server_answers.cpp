@@ -1,6 +1,6 @@
 // Game-server answers through every handler of the player-data hub. The first byte picks the
 // handler, the rest is the answer text. Requests the handlers start go to a closed local port.
-#include "app/DeploymentSettings.h"
+#include "core/DeploymentSettings.h"
 #include "online/MessageJson.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/HttpClient.h"

@@ -1,7 +1,7 @@
 #include "app/AppLifecycle.h"
 
-#include "app/AppEvents.h"
-#include "app/ManagerConstants.h"
+#include "core/AppEvents.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"
 
 void AppLifecycle::applicationDidEnterBackground() {

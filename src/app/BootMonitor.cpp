@@ -1,6 +1,6 @@
 #include "app/BootMonitor.h"
 
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/TransitionFade.h"
 #include "player/PlayerDataManager.h"

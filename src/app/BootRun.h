@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/BootMonitor.h"
-#include "app/DeploymentSettings.h"
+#include "core/DeploymentSettings.h"
 
 #include <chrono>
 #include <optional>

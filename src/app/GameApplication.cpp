@@ -1,9 +1,9 @@
 #include "app/GameApplication.h"
 
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 #include "app/GameLogicMain.h"
 #include "app/LoadScene.h"
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "app/ShellExports.h"
 #include "net/ConnectionManager.h"
 #include "platform/engine/Director.h"

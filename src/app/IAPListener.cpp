@@ -1,6 +1,6 @@
 #include "app/IAPListener.h"
 
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"
 #include "player/PlayerDataManager.h"
 

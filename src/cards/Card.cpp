@@ -1,6 +1,6 @@
 #include "cards/Card.h"
 
-#include "app/GameConstants.h"
+#include "core/GameConstants.h"
 
 Card::Card(int cardNumber) : cardNumber_(cardNumber) {
     if (cardNumber < FIRST_NUMBER || cardNumber > LAST_NUMBER)

@@ -1,6 +1,6 @@
 #include "cards/CardSequence.h"
 
-#include "app/GameConstants.h"
+#include "core/GameConstants.h"
 #include "services/LPHelper.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "cards/MeldText.h"
 
-#include "app/GameConstants.h"
+#include "core/GameConstants.h"
 #include "cards/CardSequence.h"
 
 #include <bitset>

@@ -1,4 +1,4 @@
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 
 #include "platform/engine/Director.h"
 #include "platform/engine/MainThreadQueue.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CustomListenerNames.h"
+#include "core/CustomListenerNames.h"
 #include "player/StorageTables.h"
 #include "services/LpEventNames.h"
 

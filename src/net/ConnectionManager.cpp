@@ -1,7 +1,7 @@
 #include "net/ConnectionManager.h"
 
-#include "app/AppEvents.h"
-#include "app/ManagerConstants.h"
+#include "core/AppEvents.h"
+#include "core/ManagerConstants.h"
 #include "platform/jni/JniHelper.h"
 #include "player/PlayerDataManager.h"
 #include "services/LpIosBridge.h"

@@ -1,8 +1,8 @@
 #include "net/SocketNetworkUtil.h"
 
-#include "app/AppEvents.h"
-#include "app/ManagerConstants.h"
-#include "app/UtilConstants.h"
+#include "core/AppEvents.h"
+#include "core/ManagerConstants.h"
+#include "core/UtilConstants.h"
 #include "net/NetQueueManager.h"
 #include "net/SocketNetworkBridge.h"
 #include "online/FrameworkPacket.h"

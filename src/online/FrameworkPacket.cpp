@@ -1,6 +1,6 @@
 #include "online/FrameworkPacket.h"
 
-#include "app/UtilConstants.h"
+#include "core/UtilConstants.h"
 #include "online/MessageJson.h"
 
 namespace {

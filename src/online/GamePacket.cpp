@@ -1,6 +1,6 @@
 #include "online/GamePacket.h"
 
-#include "app/GameConstants.h"
+#include "core/GameConstants.h"
 #include "online/MessageJson.h"
 #include "online/PacketCodes.h"
 

@@ -1,8 +1,8 @@
 #include "online/GamePacketHandler.h"
 
-#include "app/AppEvents.h"
-#include "app/GameConstants.h"
-#include "app/ManagerConstants.h"
+#include "core/AppEvents.h"
+#include "core/GameConstants.h"
+#include "core/ManagerConstants.h"
 #include "net/NetQueueManager.h"
 #include "net/SocketNetworkUtil.h"
 #include "online/GameDisplay.h"

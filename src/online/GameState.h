@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GameConstants.h"
+#include "core/GameConstants.h"
 #include "cards/CardList.h"
 #include "online/SharedValue.h"
 

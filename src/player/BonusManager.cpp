@@ -1,6 +1,6 @@
 #include "player/BonusManager.h"
 
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/UserDefault.h"
 
 #include <iomanip>

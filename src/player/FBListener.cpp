@@ -1,6 +1,6 @@
 #include "player/FBListener.h"
 
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "player/PlayerDataManager.h"

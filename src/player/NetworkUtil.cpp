@@ -1,7 +1,7 @@
 #include "player/NetworkUtil.h"
 
-#include "app/DeploymentSettings.h"
-#include "app/UtilConstants.h"
+#include "core/DeploymentSettings.h"
+#include "core/UtilConstants.h"
 #include "online/MessageJson.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/HttpClient.h"

@@ -1,9 +1,9 @@
 #include "player/PlayerDataManager.h"
 
-#include "app/AppEvents.h"
-#include "app/DeploymentSettings.h"
-#include "app/ManagerConstants.h"
-#include "app/UtilConstants.h"
+#include "core/AppEvents.h"
+#include "core/DeploymentSettings.h"
+#include "core/ManagerConstants.h"
+#include "core/UtilConstants.h"
 #include "net/NetQueueManager.h"
 #include "net/SocketNetworkUtil.h"
 #include "online/MessageJson.h"

@@ -1,7 +1,7 @@
 #include "app/AppLifecycle.h"
 
 #include "FakeAppServices.h"
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/testing/Pump.h"
 

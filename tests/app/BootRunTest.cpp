@@ -1,9 +1,9 @@
 #include "app/BootRun.h"
 
 #include "TempDir.h"
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 #include "app/GameApplication.h"
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/testing/Pump.h"

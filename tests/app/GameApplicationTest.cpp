@@ -3,7 +3,7 @@
 #include "TempDir.h"
 #include "app/IAPListener.h"
 #include "app/LoadScene.h"
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/testing/Pump.h"

@@ -1,6 +1,6 @@
 #include "app/ShellExports.h"
 
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "net/ConnectionManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/testing/Pump.h"

@@ -1,5 +1,5 @@
 #include "CardNames.h"
-#include "app/GameConstants.h"
+#include "core/GameConstants.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

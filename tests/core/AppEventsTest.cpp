@@ -1,6 +1,6 @@
-#include "app/AppEvents.h"
+#include "core/AppEvents.h"
 
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/testing/Pump.h"
 

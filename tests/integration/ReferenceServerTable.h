@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GameConstants.h"
+#include "core/GameConstants.h"
 #include "cards/CardSequence.h"
 #include "net/NetQueueManager.h"
 #include "online/GameControllerInterface.h"

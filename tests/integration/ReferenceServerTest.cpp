@@ -1,7 +1,7 @@
 #include "../net/NetTestSupport.h"
 #include "ReferenceServerLink.h"
 #include "ReferenceServerTable.h"
-#include "app/DeploymentSettings.h"
+#include "core/DeploymentSettings.h"
 #include "app/ShellExports.h"
 #include "net/ConnectionManager.h"
 #include "net/NetQueueManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TempDir.h"
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "net/NetQueueManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"

@@ -3,7 +3,7 @@
 #include "../online/GamePacketHandlerHarness.h"
 #include "NetTestSupport.h"
 #include "ScriptedPeer.h"
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "net/ConnectionManager.h"
 #include "net/NetQueueManager.h"
 #include "net/SocketNetworkBridge.h"

@@ -3,7 +3,7 @@
 #include "CardNames.h"
 #include "GamePacketHandlerHarness.h"
 #include "TempDir.h"
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "online/MultiplayerGameController.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/MainThreadQueue.h"

@@ -1,5 +1,5 @@
-#include "app/GameConstants.h"
-#include "app/UtilConstants.h"
+#include "core/GameConstants.h"
+#include "core/UtilConstants.h"
 #include "online/FrameworkPacket.h"
 #include "online/GamePacket.h"
 #include "online/PacketReader.h"

@@ -2,7 +2,7 @@
 
 #include "ScriptedGameServer.h"
 #include "TempDir.h"
-#include "app/UtilConstants.h"
+#include "core/UtilConstants.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/testing/Pump.h"

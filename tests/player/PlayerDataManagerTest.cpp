@@ -2,7 +2,7 @@
 
 #include "ScriptedGameServer.h"
 #include "TempDir.h"
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "online/MessageJson.h"
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/Director.h"

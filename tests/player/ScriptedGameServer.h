@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DeploymentSettings.h"
+#include "core/DeploymentSettings.h"
 
 #include <httplib.h>
 #include <map>

@@ -1,7 +1,7 @@
 #include "services/BuyPopupOption.h"
 
 #include "TempDir.h"
-#include "app/DeploymentSettings.h"
+#include "core/DeploymentSettings.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/testing/Pump.h"
 #include "platform/plugins/StoreSandbox.h"

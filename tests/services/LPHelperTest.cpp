@@ -1,7 +1,7 @@
 #include "services/LPHelper.h"
 
 #include "TempDir.h"
-#include "app/ManagerConstants.h"
+#include "core/ManagerConstants.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/UserDefault.h"
 #include "platform/jni/JniHelper.h"

@@ -1,5 +1,5 @@
 #include "Command.h"
-#include "app/GameConstants.h"
+#include "core/GameConstants.h"
 #include "cards/CardSequence.h"
 #include "cards/MeldText.h"
 
