@@ -1,5 +1,6 @@
 // Arrangement time per hand. Each hand's time is the fastest of its repeats, which removes
-// scheduler noise; the counters give the median and the worst hand of each family.
+// scheduler noise; the counters give the median, the 99th percentile and the worst hand of each
+// family.
 
 #include "../tests/cards/LiteralArrangement.h"
 #include "cards/CardSequence.h"
@@ -60,6 +61,7 @@ template <typename Arranger> void measure(benchmark::State& state, const Hands& 
     fastest.resize(measured);
     std::sort(fastest.begin(), fastest.end());
     state.counters["median_us"] = fastest[measured / 2] * 1e6;
+    state.counters["p99_us"] = fastest[measured * 99 / 100] * 1e6;
     state.counters["worst_us"] = fastest.back() * 1e6;
     state.counters["hands"] = static_cast<double>(measured);
 }

@@ -9,6 +9,56 @@
 
 namespace {
 
+using CardBits = std::uint64_t;
+
+constexpr int rankOf(int number) {
+    return (number - 1) % Card::RANKS_PER_SUIT + 1;
+}
+
+constexpr int suitOf(int number) {
+    return (number - 1) / Card::RANKS_PER_SUIT;
+}
+
+constexpr CardBits bitOf(int number) {
+    return CardBits{1} << number;
+}
+
+int lowestNumber(CardBits cards) {
+    return std::countr_zero(cards);
+}
+
+int highestNumber(CardBits cards) {
+    return 63 - std::countl_zero(cards);
+}
+
+bool isRun(CardBits cards) {
+    const int low = lowestNumber(cards);
+    const int high = highestNumber(cards);
+    return std::popcount(cards) == high - low + 1 && suitOf(low) == suitOf(high);
+}
+
+int rankSum(CardBits cards) {
+    int sum = 0;
+    for (; cards != 0; cards &= cards - 1)
+        sum += rankOf(std::countr_zero(cards));
+    return sum;
+}
+
+int pointSum(CardBits cards) {
+    int sum = 0;
+    for (; cards != 0; cards &= cards - 1)
+        sum += std::min(rankOf(std::countr_zero(cards)), 10);
+    return sum;
+}
+
+CardList cardsOf(CardBits cards) {
+    CardList list;
+    list.reserve(std::popcount(cards));
+    for (; cards != 0; cards &= cards - 1)
+        list.emplace_back(std::countr_zero(cards));
+    return list;
+}
+
 bool allOfFirstRank(std::span<const Card> cards) {
     const int rank = cards.front().getCardIdx();
     return cards.front().isValid() && std::all_of(cards.begin(), cards.end(), [rank](const Card& card) {
@@ -19,19 +69,6 @@ bool allOfFirstRank(std::span<const Card> cards) {
 void appendNumber(std::string& text, int number) {
     char digits[16];
     text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-}
-
-std::uint64_t cardBits(std::span<const Card> cards) {
-    std::uint64_t bits = 0;
-    for (const auto& card : cards)
-        bits |= std::uint64_t{1} << card.getCardNumber();
-    return bits;
-}
-
-CardList joined(const CardList& first, const CardList& second) {
-    CardList run = first;
-    run.insert(run.end(), second.begin(), second.end());
-    return run;
 }
 
 } // namespace
@@ -70,118 +107,121 @@ int CardSequence::count_deadwood(std::span<const Card> cards) {
     return points;
 }
 
+// The search works on card numbers as bits; the card lists are made once, for the answer.
 std::vector<CardList> CardSequence::getSequence(std::span<const Card> cards, std::string_view sortWord) {
-    const CardList copies = takeDistinctCards(cards);
+    takeDistinctCards(cards);
     candidates_.clear();
     find_set_candidates();
-    if (workingHand_.size() >= 3)
-        find_run_candidates();
+    find_run_candidates();
     sort_candidates_by_deadwood();
 
-    std::vector<CardList> melds = get_best_combination();
-    std::sort(melds.begin(), melds.end(), meldOrder);
-    const std::size_t melded = takeMeldedCards(melds);
+    std::vector<CardBits> melds = get_best_combination();
+    std::sort(melds.begin(), melds.end(), [](CardBits a, CardBits b) { return lowestNumber(a) < lowestNumber(b); });
+    printMelds(melds);
+    CardBits melded = 0;
+    for (const CardBits meld : melds)
+        melded |= meld;
     find_merge_sequence(melds);
-    workingHand_.insert(workingHand_.end(), copies.begin(), copies.end());
-    if (!workingHand_.empty()) {
-        sort_deadwood(sortWord);
-        melds.push_back(workingHand_);
-    }
-    if (melded + workingHand_.size() != cards.size())
-        LPHelper().printLog(" \n Issue in Size");
 
-    lastArrangement_ = std::move(melds);
-    printAllCards();
+    std::vector<CardList> arrangement;
+    arrangement.reserve(melds.size() + 1);
+    for (const CardBits meld : melds)
+        arrangement.push_back(cardsOf(meld));
+    CardList rest = deadwood(melded, sortWord);
+    if (!rest.empty())
+        arrangement.push_back(std::move(rest));
+
+    printAllCards(arrangement);
     deletAllNode();
-    return lastArrangement_;
+    return arrangement;
 }
 
 // A card number can be laid only once. Further copies, which only a malformed hand holds, stay
 // in the deadwood; that also bounds the search by the 52 cards of the deck however long the hand.
-CardList CardSequence::takeDistinctCards(std::span<const Card> cards) {
-    workingHand_.clear();
+void CardSequence::takeDistinctCards(std::span<const Card> cards) {
+    hand_ = 0;
+    unlaid_.clear();
     CardList copies;
-    std::uint64_t seen = 0;
     for (const Card& card : cards) {
-        const std::uint64_t bit = card.isValid() ? std::uint64_t{1} << card.getCardNumber() : 0;
-        if (seen & bit) {
+        if (!card.isValid()) {
+            unlaid_.push_back(card);
+            continue;
+        }
+        const CardBits bit = bitOf(card.getCardNumber());
+        if (hand_ & bit)
             copies.push_back(card);
-            continue;
-        }
-        seen |= bit;
-        workingHand_.push_back(card);
+        hand_ |= bit;
     }
-    return copies;
+    std::sort(unlaid_.begin(), unlaid_.end(), numberOrder);
+    outsideDeck_ = unlaid_.size();
+    unlaid_.insert(unlaid_.end(), copies.begin(), copies.end());
 }
 
-void CardSequence::sort_by_value() {
-    std::sort(workingHand_.begin(), workingHand_.end(), rankOrder);
+void CardSequence::addCandidate(CardBits cards) {
+    candidates_.push_back({cards, rankSum(cards), pointSum(cards)});
 }
 
-void CardSequence::sort_by_suit() {
-    std::sort(workingHand_.begin(), workingHand_.end(), sameSuitOrder);
-}
-
-// Sets come from windows of the hand in rank order. A four of a kind adds itself and four of its
-// triples; the triples next to each other in the hand are found again by the three-card windows.
+// Sets in the order a walk through the hand in rank order finds them: first each four of a kind
+// with four of its triples, then every three cards of one rank side by side in that walk (a four
+// of a kind gives its first three and its last three again).
 void CardSequence::find_set_candidates() {
-    sort_by_value();
-    const std::span<const Card> hand = workingHand_;
-    const std::size_t n = hand.size();
-    if (n < 3)
-        return;
-    for (std::size_t i = 0; i + 4 <= n; ++i) {
-        const auto four = hand.subspan(i, 4);
-        if (!is_number_meld(four))
+    std::array<CardBits, Card::RANKS_PER_SUIT + 1> ofRank{};
+    for (int rank = 1; rank <= Card::RANKS_PER_SUIT; ++rank)
+        for (int suit = 0; suit < 4; ++suit)
+            ofRank[rank] |= hand_ & bitOf(suit * Card::RANKS_PER_SUIT + rank);
+
+    auto suitsOf = [&](int rank, std::initializer_list<int> suits) {
+        CardBits cards = 0;
+        for (int suit : suits)
+            cards |= bitOf(suit * Card::RANKS_PER_SUIT + rank);
+        return cards;
+    };
+    for (int rank = 1; rank <= Card::RANKS_PER_SUIT; ++rank) {
+        if (std::popcount(ofRank[rank]) != 4)
             continue;
-        candidates_.emplace_back(four.begin(), four.end());
-        constexpr std::size_t triples[][3] = {{0, 1, 2}, {1, 2, 3}, {0, 1, 3}, {0, 2, 3}};
-        for (const auto& triple : triples)
-            candidates_.push_back({four[triple[0]], four[triple[1]], four[triple[2]]});
+        addCandidate(ofRank[rank]);
+        addCandidate(suitsOf(rank, {0, 1, 2}));
+        addCandidate(suitsOf(rank, {1, 2, 3}));
+        addCandidate(suitsOf(rank, {0, 1, 3}));
+        addCandidate(suitsOf(rank, {0, 2, 3}));
     }
-    for (std::size_t i = 0; i + 3 <= n; ++i) {
-        const auto three = hand.subspan(i, 3);
-        if (is_number_meld(three))
-            candidates_.emplace_back(three.begin(), three.end());
+    for (int rank = 1; rank <= Card::RANKS_PER_SUIT; ++rank) {
+        const CardBits cards = ofRank[rank];
+        if (std::popcount(cards) == 3) {
+            addCandidate(cards);
+        } else if (std::popcount(cards) == 4) {
+            addCandidate(suitsOf(rank, {0, 1, 2}));
+            addCandidate(suitsOf(rank, {1, 2, 3}));
+        }
     }
 }
 
-// Runs come from windows of three to six cards of the hand in suit order; longer runs are
-// rebuilt by joining runs that continue each other.
+// Runs of three to six cards, shorter first, each length from the lowest card number up; longer
+// runs are rebuilt by joining runs that continue each other.
 void CardSequence::find_run_candidates() {
-    sort_by_suit();
-    const std::span<const Card> hand = workingHand_;
-    for (std::size_t length = 3; length <= 6 && length <= hand.size(); ++length)
-        for (std::size_t i = 0; i + length <= hand.size(); ++i) {
-            const auto window = hand.subspan(i, length);
-            if (is_suit_meld(window))
-                candidates_.emplace_back(window.begin(), window.end());
+    for (int length = 3; length <= 6; ++length) {
+        const CardBits window = (CardBits{1} << length) - 1;
+        for (CardBits starts = hand_; starts != 0; starts &= starts - 1) {
+            const int low = std::countr_zero(starts);
+            const int high = low + length - 1;
+            if (high <= Card::LAST_NUMBER && suitOf(low) == suitOf(high) &&
+                (hand_ & (window << low)) == window << low)
+                addCandidate(window << low);
         }
+    }
 }
 
 // Stable, so candidates with equal points keep the order in which they were found.
 void CardSequence::sort_candidates_by_deadwood() {
-    std::stable_sort(candidates_.begin(), candidates_.end(), [](const CardList& a, const CardList& b) {
-        return count_deadwood(a) < count_deadwood(b);
-    });
+    std::stable_sort(candidates_.begin(), candidates_.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.points < b.points; });
 }
 
 // The search covers every choice of disjoint candidates and keeps the first path, in candidate
 // order, whose rank sum is strictly the greatest. A path's rank sum does not depend on the
 // order of its melds, so each choice is tried once, in candidate order, and a branch stops as
 // soon as all the cards still within its reach could not beat the best sum.
-std::vector<CardList> CardSequence::get_best_combination() {
-    keys_.clear();
-    for (const auto& candidate : candidates_) {
-        int score = 0;
-        for (const auto& card : candidate)
-            score += card.getCardIdx();
-        keys_.push_back({cardBits(candidate), score});
-    }
-    rankByNumber_.fill(0);
-    for (const auto& card : workingHand_)
-        if (card.isValid())
-            rankByNumber_[card.getCardNumber()] += card.getCardIdx();
+std::vector<CardBits> CardSequence::get_best_combination() {
     bestNode_ = NO_NODE;
     lists_.clear();
     for (std::size_t i = 0; i < candidates_.size(); ++i)
@@ -212,11 +252,11 @@ void CardSequence::build_meld_tree_rec(ListRange list, int node) {
 // Appends the list of candidates after the laid one that share no card with it. Earlier ones
 // need no second try: the path laying them first, then this one, has been searched already.
 CardSequence::ListRange CardSequence::clean_meld_group(ListRange list, std::size_t laid) {
-    const std::uint64_t taken = keys_[lists_[laid].candidate].cards;
+    const CardBits taken = candidates_[lists_[laid].candidate].cards;
     const std::size_t begin = lists_.size();
     for (std::size_t entry = laid + 1; entry < list.end; ++entry) {
         const int candidate = lists_[entry].candidate;
-        if ((keys_[candidate].cards & taken) == 0)
+        if ((candidates_[candidate].cards & taken) == 0)
             lists_.push_back({candidate, 0});
     }
     return noteReach(begin);
@@ -225,9 +265,9 @@ CardSequence::ListRange CardSequence::clean_meld_group(ListRange list, std::size
 // Notes for each entry from `begin` to the end of the lists the cards of all candidates from it
 // to the end, which bound what a search of that part can still lay.
 CardSequence::ListRange CardSequence::noteReach(std::size_t begin) {
-    std::uint64_t reach = 0;
+    CardBits reach = 0;
     for (std::size_t entry = lists_.size(); entry-- > begin;) {
-        reach |= keys_[lists_[entry].candidate].cards;
+        reach |= candidates_[lists_[entry].candidate].cards;
         lists_[entry].cardsFromHere = reach;
     }
     return {begin, lists_.size()};
@@ -238,13 +278,11 @@ bool CardSequence::canBeatBest(int score, std::size_t entry) const {
         return false;
     if (bestNode_ == NO_NODE)
         return true;
-    for (std::uint64_t cards = lists_[entry].cardsFromHere; cards != 0; cards &= cards - 1)
-        score += rankByNumber_[std::countr_zero(cards)];
-    return score > nodeStore_[bestNode_].score;
+    return score + rankSum(lists_[entry].cardsFromHere) > nodeStore_[bestNode_].score;
 }
 
 int CardSequence::addNode(int meld, int parent) {
-    const int score = keys_[meld].score + (parent == NO_NODE ? 0 : nodeStore_[parent].score);
+    const int score = candidates_[meld].score + (parent == NO_NODE ? 0 : nodeStore_[parent].score);
     nodeStore_.push_back({meld, parent, score});
     const int node = static_cast<int>(nodeStore_.size()) - 1;
     if (bestNode_ == NO_NODE || score > nodeStore_[bestNode_].score)
@@ -252,44 +290,24 @@ int CardSequence::addNode(int meld, int parent) {
     return node;
 }
 
-std::vector<CardList> CardSequence::get_meld_set(int node) const {
-    std::vector<CardList> melds;
+std::vector<CardBits> CardSequence::get_meld_set(int node) const {
+    std::vector<CardBits> melds;
     for (; node != NO_NODE; node = nodeStore_[node].parent)
-        melds.push_back(candidates_[nodeStore_[node].meld]);
+        melds.push_back(candidates_[nodeStore_[node].meld].cards);
     return melds;
 }
 
-// Takes each melded card out of the working hand, which then holds the deadwood, and answers
-// how many cards were melded.
-std::size_t CardSequence::takeMeldedCards(const std::vector<CardList>& melds) {
-    std::string line = "Meld:";
-    std::size_t melded = 0;
-    for (const auto& meld : melds) {
-        for (const auto& card : meld) {
-            line += ' ';
-            appendNumber(line, card.getCardNumber());
-            auto found = std::find(workingHand_.begin(), workingHand_.end(), card);
-            if (found != workingHand_.end())
-                workingHand_.erase(found);
-            ++melded;
-        }
-        line += '\n';
-    }
-    LPHelper().printLog(line);
-    return melded;
-}
-
 // Joins runs of the first three melds where one continues the next in the same suit.
-void CardSequence::find_merge_sequence(std::vector<CardList>& melds) const {
-    auto continues = [](const CardList& a, const CardList& b) {
-        return is_suit_meld(a) && is_suit_meld(b) && a.back().hasSameSuit(b.front()) &&
-               b.front().getCardNumber() == a.back().getCardNumber() + 1;
+void CardSequence::find_merge_sequence(std::vector<CardBits>& melds) const {
+    auto continues = [](CardBits a, CardBits b) {
+        return isRun(a) && isRun(b) && lowestNumber(b) == highestNumber(a) + 1 &&
+               suitOf(lowestNumber(b)) == suitOf(highestNumber(a));
     };
     auto replaceByJoined = [&melds](std::size_t first) {
-        CardList run = joined(melds[first], melds[first + 1]);
+        const CardBits run = melds[first] | melds[first + 1];
         melds.erase(melds.begin() + first, melds.begin() + first + 2);
-        melds.push_back(std::move(run));
-        std::sort(melds.begin(), melds.end(), meldOrder);
+        melds.push_back(run);
+        std::sort(melds.begin(), melds.end(), [](CardBits a, CardBits b) { return lowestNumber(a) < lowestNumber(b); });
     };
     if (melds.size() < 2)
         return;
@@ -301,7 +319,7 @@ void CardSequence::find_merge_sequence(std::vector<CardList>& melds) const {
     }
     const bool secondIntoThird = continues(melds[1], melds[2]);
     if (firstIntoSecond && secondIntoThird) {
-        melds[0] = joined(joined(melds[0], melds[1]), melds[2]);
+        melds[0] |= melds[1] | melds[2];
         melds.erase(melds.begin() + 1, melds.begin() + 3);
     } else if (secondIntoThird) {
         replaceByJoined(1);
@@ -310,17 +328,43 @@ void CardSequence::find_merge_sequence(std::vector<CardList>& melds) const {
     }
 }
 
-void CardSequence::sort_deadwood(std::string_view sortWord) {
+// What was not laid, first in card-number order (numbers below the deck, the deck's cards, numbers
+// above it), then the copies, and then sorted by the sort word: rank order for "BYRANK", suit
+// names for any other word.
+CardList CardSequence::deadwood(CardBits melded, std::string_view sortWord) const {
+    const auto aboveDeck = std::find_if(unlaid_.begin(), unlaid_.begin() + outsideDeck_,
+                                        [](const Card& card) { return card.getCardNumber() > Card::LAST_NUMBER; });
+    CardList rest(unlaid_.begin(), aboveDeck);
+    const CardList left = cardsOf(hand_ & ~melded);
+    rest.insert(rest.end(), left.begin(), left.end());
+    rest.insert(rest.end(), aboveDeck, unlaid_.end());
     if (sortWord == GameConstants::_gameSetting.BYRANK)
-        std::sort(workingHand_.begin(), workingHand_.end(), rankOrder);
+        std::sort(rest.begin(), rest.end(), rankOrder);
     else
-        std::sort(workingHand_.begin(), workingHand_.end(), suitNameOrder);
+        std::sort(rest.begin(), rest.end(), suitNameOrder);
+    return rest;
 }
 
-void CardSequence::printAllCards() const {
+void CardSequence::printMelds(const std::vector<CardBits>& melds) {
+    if constexpr (!LPHelper::KEEPS_LOG)
+        return;
+    std::string line = "Meld:";
+    for (const CardBits meld : melds) {
+        for (CardBits cards = meld; cards != 0; cards &= cards - 1) {
+            line += ' ';
+            appendNumber(line, std::countr_zero(cards));
+        }
+        line += '\n';
+    }
+    LPHelper().printLog(line);
+}
+
+void CardSequence::printAllCards(const std::vector<CardList>& arrangement) {
+    if constexpr (!LPHelper::KEEPS_LOG)
+        return;
     std::string text = "\n";
     std::size_t cards = 0;
-    for (const auto& group : lastArrangement_) {
+    for (const auto& group : arrangement) {
         text += "Seq Start -- ";
         for (const auto& card : group) {
             appendNumber(text, card.getCardNumber());
@@ -329,7 +373,7 @@ void CardSequence::printAllCards() const {
         cards += group.size();
     }
     text += "\n no of sequece ";
-    appendNumber(text, static_cast<int>(lastArrangement_.size()));
+    appendNumber(text, static_cast<int>(arrangement.size()));
     text += "\n noOfCards in Sequence ";
     appendNumber(text, static_cast<int>(cards));
     text += " \n";

@@ -31,6 +31,15 @@ public:
     std::vector<CardList> getSequence(std::span<const Card> cards, std::string_view sortWord);
 
 private:
+    using CardBits = std::uint64_t;
+
+    // A candidate meld: its card numbers as bits, its rank sum (what the search maximises) and
+    // its point value (what orders the candidates).
+    struct Candidate {
+        CardBits cards;
+        int score;
+        int points;
+    };
     // A step of the search: the candidate it lays, the step before it (none for a root) and
     // the rank sum of the whole path.
     struct Meld_Node {
@@ -44,50 +53,45 @@ private:
     // stops after this many and keeps the best arrangement found by then.
     static constexpr std::size_t MAX_SEARCH_NODES = std::size_t{1} << 16;
 
-    // A candidate reduced to what the search compares: its card numbers as bits, its rank sum.
-    struct CandidateKey {
-        std::uint64_t cards;
-        int score;
-    };
     // An entry of a search list, with the cards of all the candidates from it to the list's end.
     struct ListEntry {
         int candidate;
-        std::uint64_t cardsFromHere;
+        CardBits cardsFromHere;
     };
     struct ListRange {
         std::size_t begin;
         std::size_t end;
     };
 
-    CardList takeDistinctCards(std::span<const Card> cards);
-    void sort_by_value();
-    void sort_by_suit();
+    void takeDistinctCards(std::span<const Card> cards);
     void find_set_candidates();
     void find_run_candidates();
+    void addCandidate(CardBits cards);
     void sort_candidates_by_deadwood();
 
-    std::vector<CardList> get_best_combination();
+    std::vector<CardBits> get_best_combination();
     void build_meld_tree(ListRange list, std::size_t root);
     void build_meld_tree_rec(ListRange list, int node);
     ListRange clean_meld_group(ListRange list, std::size_t laid);
     ListRange noteReach(std::size_t begin);
     bool canBeatBest(int score, std::size_t entry) const;
     int addNode(int meld, int parent);
-    std::vector<CardList> get_meld_set(int node) const;
+    std::vector<CardBits> get_meld_set(int node) const;
 
-    std::size_t takeMeldedCards(const std::vector<CardList>& melds);
-    void find_merge_sequence(std::vector<CardList>& melds) const;
-    void sort_deadwood(std::string_view sortWord);
-    void printAllCards() const;
+    void find_merge_sequence(std::vector<CardBits>& melds) const;
+    CardList deadwood(CardBits melded, std::string_view sortWord) const;
+    static void printMelds(const std::vector<CardBits>& melds);
+    static void printAllCards(const std::vector<CardList>& arrangement);
     void deletAllNode();
 
-    CardList workingHand_;
-    std::vector<CardList> candidates_;
-    std::vector<CardList> lastArrangement_;
-    std::vector<Meld_Node> nodeStore_;
+    // The hand: its distinct card numbers 1-52 as bits, and the cards the search never lays
+    // (numbers outside the deck, in number order, then further copies of a number, as given).
+    CardBits hand_ = 0;
+    CardList unlaid_;
+    std::size_t outsideDeck_ = 0;
 
-    std::vector<CandidateKey> keys_;
+    std::vector<Candidate> candidates_;
+    std::vector<Meld_Node> nodeStore_;
     std::vector<ListEntry> lists_;
-    std::array<int, 64> rankByNumber_{};
     int bestNode_ = NO_NODE;
 };

@@ -43,6 +43,8 @@ public:
     // Table: due every k-th finished game; k = 0 (the shell gives no spacing) means every game.
     bool showGameAdIfDue(int level, int gamesPlayed) const;
 
-    // Diagnostic hook: the bridge discards the line.
+    // Diagnostic hook: the bridge discards the line, so callers that would build a costly text
+    // for it check KEEPS_LOG first.
+    static constexpr bool KEEPS_LOG = false;
     void printLog(const std::string&) const {}
 };
