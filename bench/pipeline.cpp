@@ -6,6 +6,7 @@
 #include "../tests/online/GameDisplayRecorder.h"
 #include "../tests/support/TempDir.h"
 #include "online/GamePacketHandler.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/testing/Pump.h"
@@ -14,11 +15,13 @@
 #include "platform/shell/SocketClient.h"
 #include "player/PlayerDataManager.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,14 @@ const std::string annDiscards =
     line(216, R"("ROOM_ID":12,"POSITION_IDX":3,"NEXT_POSITION_IDX":3,"DISCARDED_CARD":48)");
 const std::string annTakesItBack =
     line(214, R"("ROOM_ID":12,"POSITION_IDX":3,"DECK_TYPE":1,"FETCHED_CARD":48,"CLOSED_DECK_CARDS":"")");
+
+// The engine's main loop at 60 frames a second, as the game runs it.
+class FrameLoop : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
 
 // One table in play for the whole run; the benchmark thread is the main thread.
 class Pipeline {
@@ -71,14 +82,14 @@ public:
         showUntil(1);
     }
 
-    // Runs frames as fast as possible until `count` more messages have been shown.
+    // Runs the main loop until `count` more messages have been shown.
     void showUntil(long count) {
         const long target = shown + count;
-        auto* director = engine::Director::getInstance();
-        while (shown < target)
-            director->mainLoop(0);
+        if (!loop.runUntil([&] { return shown >= target; }, std::chrono::seconds(30)))
+            std::abort();
     }
 
+    FrameLoop loop;
     TempDir folder;
     shell::DesktopShell shell;
     ScriptedPeer peer;
@@ -106,17 +117,28 @@ void BM_MessagesPerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_MessagesPerSecond)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// One message at a time: from the line leaving the server to the table scene's call.
+// One message at a time: from the line leaving the server to the table scene's call, with its
+// percentiles beside the mean.
 void BM_LineToDisplayLatency(benchmark::State& state) {
     auto& table = pipeline();
     bool discard = true;
+    std::vector<double> samples;
     for (auto _ : state) {
         const auto sent = Clock::now();
         table.peer.send(discard ? annDiscards : annTakesItBack);
         table.showUntil(1);
-        state.SetIterationTime(std::chrono::duration<double>(table.shownAt - sent).count());
+        const double seconds = std::chrono::duration<double>(table.shownAt - sent).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds);
         discard = !discard;
     }
+    std::sort(samples.begin(), samples.end());
+    auto percentile = [&samples](double share) {
+        return samples[std::min(samples.size() - 1, static_cast<std::size_t>(share * samples.size()))] * 1e6;
+    };
+    state.counters["p50_us"] = percentile(0.5);
+    state.counters["p99_us"] = percentile(0.99);
+    state.counters["p999_us"] = percentile(0.999);
 }
 BENCHMARK(BM_LineToDisplayLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -264,6 +264,18 @@ TEST(Application, RunsRealTimeFramesUntilThePredicateHolds) {
     EXPECT_EQ(app.run(), 0);
 }
 
+TEST(Application, RunsWorkPostedFromAnotherThreadWithoutWaitingForTheNextFrame) {
+    engine::testing::Pump::setUpView({1334, 750});
+    CountingApp app;
+    auto* director = Director::getInstance();
+    director->setAnimationInterval(3600);
+    std::atomic<bool> ran = false;
+    std::thread poster([&] { MainThreadQueue::getInstance().post([&] { ran = true; }); });
+    EXPECT_TRUE(app.runUntil([&] { return ran.load(); }, std::chrono::hours(2)));
+    poster.join();
+    EXPECT_EQ(director->getTotalFrames(), 0u);
+}
+
 TEST(Application, AFailedLaunchRunsNoFrames) {
     CountingApp app;
     app.launchSucceeds = false;

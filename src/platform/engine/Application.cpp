@@ -1,9 +1,9 @@
 #include "platform/engine/Application.h"
 
 #include "platform/engine/Director.h"
+#include "platform/engine/MainThreadQueue.h"
 
 #include <cassert>
-#include <thread>
 
 namespace engine {
 namespace {
@@ -39,6 +39,19 @@ bool Application::launch() {
     return !launchFailed_;
 }
 
+// Runs work that other threads post while waiting for the next frame, so it does not wait for the
+// frame; the frame's own drain still runs it in order with the rest. Answers whether `done` held.
+bool Application::waitForFrame(std::chrono::steady_clock::time_point nextFrame,
+                               const std::function<bool()>& done) {
+    auto& queue = MainThreadQueue::getInstance();
+    while (std::chrono::steady_clock::now() < nextFrame && queue.waitForWork(nextFrame)) {
+        queue.drain();
+        if (done())
+            return true;
+    }
+    return false;
+}
+
 int Application::run() {
     if (!launch())
         return 1;
@@ -61,7 +74,8 @@ bool Application::runUntil(const std::function<bool()>& done, std::chrono::milli
         auto nextFrame = lastFrame + std::chrono::duration_cast<Clock::duration>(interval);
         if (nextFrame > deadline)
             return done();
-        std::this_thread::sleep_until(nextFrame);
+        if (waitForFrame(nextFrame, done))
+            return true;
         auto now = Clock::now();
         director->mainLoop(std::chrono::duration<float>(now - lastFrame).count());
         lastFrame = now;

@@ -37,6 +37,7 @@ public:
 
 private:
     bool launch();
+    bool waitForFrame(std::chrono::steady_clock::time_point nextFrame, const std::function<bool()>& done);
 
     Platform platform_ = Platform::OS_ANDROID;
     bool launched_ = false;

@@ -8,8 +8,11 @@ MainThreadQueue& MainThreadQueue::getInstance() {
 }
 
 void MainThreadQueue::post(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(std::move(work));
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(work));
+    }
+    posted_.notify_one();
 }
 
 size_t MainThreadQueue::drain() {
@@ -21,6 +24,11 @@ size_t MainThreadQueue::drain() {
     for (auto& work : batch)
         work();
     return batch.size();
+}
+
+bool MainThreadQueue::waitForWork(std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(mutex_);
+    return posted_.wait_until(lock, until, [this] { return !pending_.empty(); });
 }
 
 bool MainThreadQueue::empty() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -18,9 +20,14 @@ public:
     // Returns the number of closures run.
     size_t drain();
     bool empty() const;
+    // Waits until work is posted or `until` has come; answers whether work waits. The main loop
+    // sleeps here between frames, so a message from another thread is shown at once instead of
+    // at the next frame.
+    bool waitForWork(std::chrono::steady_clock::time_point until);
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable posted_;
     std::deque<std::function<void()>> pending_;
 };
 
