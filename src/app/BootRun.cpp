@@ -1,6 +1,7 @@
 #include "app/BootRun.h"
 
 #include "app/GameApplication.h"
+#include "app/LoadScene.h"
 #include "platform/engine/FileUtils.h"
 
 #include <vector>
@@ -11,6 +12,8 @@ namespace {
 constexpr std::string_view REGISTRATION_ACCEPTED = "accepted";
 
 constexpr std::string_view SETTINGS_OPTION = "--settings";
+constexpr std::string_view SKIP_ANIMATION_OPTION = "--skip-loader-animation";
+constexpr std::string_view TIMINGS_OPTION = "--timings";
 
 } // namespace
 
@@ -19,6 +22,14 @@ std::optional<BootRun> BootRun::fromArguments(std::span<const std::string_view> 
     BootRun run;
     std::vector<std::string_view> rest;
     for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == SKIP_ANIMATION_OPTION) {
+            run.skipLoaderAnimation = true;
+            continue;
+        }
+        if (arguments[i] == TIMINGS_OPTION) {
+            run.timings = true;
+            continue;
+        }
         if (arguments[i] != SETTINGS_OPTION) {
             rest.push_back(arguments[i]);
             continue;
@@ -46,6 +57,7 @@ void BootRun::applySettings() const {
     if (!writable.empty())
         files->setWritablePath(writable);
     DeploymentSettings::install(settings);
+    LoadScene::setAnimationsSkipped(skipLoaderAnimation);
 }
 
 bool BootRun::runToLobby(const BootMonitor& monitor) const {

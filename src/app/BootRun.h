@@ -19,8 +19,12 @@ struct BootRun {
     std::chrono::milliseconds timeout{30000};
     // How long the run waits after the lobby for the socket session to answer.
     std::chrono::milliseconds sessionTimeout{15000};
+    // For measuring start-up: skip the loading scene's animations ("--skip-loader-animation") and
+    // put the milliseconds since launch before each line ("--timings").
+    bool skipLoaderAnimation = false;
+    bool timings = false;
 
-    // "--settings DIR" and the deployment settings' own options ("--server HOST:PORT",
+    // "--settings DIR", "--skip-loader-animation", "--timings" and the deployment settings' own options ("--server HOST:PORT",
     // "--http URL", ...). On a bad argument: nullopt, with the argument in `rejected`.
     static std::optional<BootRun> fromArguments(std::span<const std::string_view> arguments,
                                                 std::string& rejected);

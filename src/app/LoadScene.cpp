@@ -14,6 +14,8 @@
 
 namespace {
 
+bool animationsSkipped = false;
+
 bool runsOnIPhone() {
     const auto* application = engine::Application::getInstance();
     return application && application->getTargetPlatform() == engine::Application::Platform::OS_IPHONE;
@@ -73,8 +75,16 @@ bool LoadScene::loadSceneFile() {
     return true;
 }
 
+void LoadScene::setAnimationsSkipped(bool skipped) {
+    animationsSkipped = skipped;
+}
+
 void LoadScene::onLoadingSceneStart() {
     PlayerDataManager::getInstance()->initPlayer();
+    if (animationsSkipped) {
+        enterLobby();
+        return;
+    }
     LoaderProgressReader::getInstance()->runProgressBar(STARTUP_PORTION,
                                                         [this] { showLoaderDisappearAnimation(); });
 }
@@ -82,13 +92,22 @@ void LoadScene::onLoadingSceneStart() {
 void LoadScene::showLoaderDisappearAnimation() {
     LoaderTimeline->setLastFrameCallFunc([this] {
         LoaderTimeline->clearLastFrameCallFunc();
-        PlayerDataManager::getInstance()->setFromSceneToLobby(std::string(LobbyScene::_origins.LOADER));
-        if (auto lobby = LobbyScene::createScene())
-            engine::Director::getInstance()->replaceScene(
-                engine::TransitionFade::create(LOBBY_FADE_SECONDS, lobby));
+        enterLobby();
     });
     runAction(LoaderTimeline);
     LoaderTimeline->play(std::string(_names.leaveAnimation), false);
+}
+
+void LoadScene::enterLobby() {
+    PlayerDataManager::getInstance()->setFromSceneToLobby(std::string(LobbyScene::_origins.LOADER));
+    auto lobby = LobbyScene::createScene();
+    if (!lobby)
+        return;
+    auto* director = engine::Director::getInstance();
+    if (animationsSkipped)
+        director->replaceScene(lobby);
+    else
+        director->replaceScene(engine::TransitionFade::create(LOBBY_FADE_SECONDS, lobby));
 }
 
 void LoadScene::onExit() {

@@ -43,9 +43,14 @@ public:
     void onLoadingSceneStart();
     void showLoaderDisappearAnimation();
 
+    // For measuring start-up: the loading bar, the leave animation and the cross-fade are skipped
+    // and the lobby follows at once.
+    static void setAnimationsSkipped(bool skipped);
+
 private:
     LoadScene();
     bool loadSceneFile();
+    void enterLobby();
 
     std::unique_ptr<NetworkUtil> networkUtil_;
     engine::RefPtr<engine::ActionTimeline> LoaderTimeline;

@@ -5,6 +5,7 @@
 #include "platform/shell/NetworkChangeReceiver.h"
 #include "platform/shell/SocketClient.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -14,7 +15,7 @@ int runBoot(kestrel::Arguments arguments);
 
 const kestrel::Command bootCommand{
     "boot",
-    "[--settings DIR] [--server HOST:PORT] [--http URL]",
+    "[--settings DIR] [--server HOST:PORT] [--http URL] [--skip-loader-animation] [--timings]",
     "launch the library headless, run the loading scene to the lobby, print scenes and events",
     &runBoot,
 };
@@ -24,6 +25,16 @@ void printLine(const std::string& line) {
     std::fflush(stdout);
 }
 
+// Each line with the milliseconds since the run started in front.
+BootMonitor::LineSink timedLines() {
+    const auto start = std::chrono::steady_clock::now();
+    return [start](const std::string& line) {
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        std::printf("%8.1f ms  %s\n", elapsed.count(), line.c_str());
+        std::fflush(stdout);
+    };
+}
+
 int runBoot(kestrel::Arguments arguments) {
     std::string rejected;
     auto run = BootRun::fromArguments(arguments, rejected);
@@ -31,10 +42,10 @@ int runBoot(kestrel::Arguments arguments) {
         std::fprintf(stderr, "kestrel boot: cannot use '%s'\n", rejected.c_str());
         return kestrel::usageError(bootCommand);
     }
+    BootMonitor monitor(run->timings ? timedLines() : BootMonitor::LineSink(printLine));
     run->resourceRoot = KESTREL_SOURCE_DIR;
     run->applySettings();
 
-    BootMonitor monitor(printLine);
     shell::DesktopShell shell;
     shell.install();
     shell::installMainActivity(shell);

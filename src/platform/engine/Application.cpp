@@ -66,7 +66,9 @@ bool Application::runUntil(const std::function<bool()>& done, std::chrono::milli
     auto* director = Director::getInstance();
     auto start = Clock::now();
     auto deadline = timeout == std::chrono::milliseconds::max() ? Clock::time_point::max() : start + timeout;
-    auto lastFrame = start;
+    // The first frame comes at once; the next ones at the animation interval.
+    auto lastFrame = start - std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(director->getAnimationInterval()));
     while (!director->hasEnded()) {
         if (done())
             return true;

@@ -98,8 +98,12 @@ std::string UserDefault::tryOpen() {
     constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     constexpr const char* schema =
         "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+    // A write-ahead log makes a flush one synced append instead of a journal, the file and its
+    // folder synced in turn, just as durable; the main thread waits for every flush.
     bool opened = sqlite3_open_v2(path_.c_str(), &database_, flags, nullptr) == SQLITE_OK &&
                   sqlite3_busy_timeout(database_, 2000) == SQLITE_OK &&
+                  sqlite3_exec(database_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                  sqlite3_exec(database_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
                   sqlite3_exec(database_, schema, nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!opened || !loadAll())
         return sqlite3_errstr(sqlite3_extended_errcode(database_));
