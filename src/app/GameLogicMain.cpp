@@ -1,6 +1,7 @@
 #include "app/GameLogicMain.h"
 
-#include "app/IAPListener.h"
+#include "ui/buy/BuyScreenController.h"
+#include "ui/buy/IAPListener.h"
 #include "platform/plugins/SocialLoginPlugin.h"
 #include "platform/plugins/StorePlugin.h"
 #include "player/FBListener.h"
@@ -17,4 +18,6 @@ void GameLogicMain::initAll() {
     store.setListener(std::make_unique<IAPListener>());
     store.refresh();
     socialLogin.setListener(std::make_unique<FBListener>());
+    // The service's buy offer opens the buy screen from the first lobby on.
+    BuyScreenController::getInstance();
 }

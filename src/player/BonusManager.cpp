@@ -6,6 +6,23 @@
 #include <iomanip>
 #include <sstream>
 
+namespace {
+
+std::function<std::time_t()>& bonusClock() {
+    static std::function<std::time_t()> installed;
+    return installed;
+}
+
+} // namespace
+
+void BonusManager::setClock(std::function<std::time_t()> clock) {
+    bonusClock() = std::move(clock);
+}
+
+std::time_t BonusManager::now() {
+    return bonusClock() ? bonusClock()() : std::time(nullptr);
+}
+
 std::string BonusManager::formatBonusTime(const std::tm& time) {
     std::ostringstream text;
     text << std::put_time(&time, std::string(TIME_FORMAT).c_str());
@@ -31,7 +48,7 @@ std::tm BonusManager::getLastBonusTimestamp() const {
 }
 
 void BonusManager::onBonusCompleted() {
-    std::time_t now = std::time(nullptr);
+    std::time_t now = BonusManager::now();
     std::tm local{};
     localtime_r(&now, &local);
     engine::UserDefault::getInstance()->setStringForKey(ManagerConstants::_storageNames.LAST_BONUS_TIME,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ public:
 
     static std::string formatBonusTime(const std::tm& time);
     static std::optional<std::tm> parseBonusTime(std::string_view text);
+
+    // The wall clock the bonus is timed by; tests set their own (an empty one restores the real).
+    static void setClock(std::function<std::time_t()> clock);
+    static std::time_t now();
 
     // Minutes between two bonuses.
     int getBonusInterval() const { return 240; }

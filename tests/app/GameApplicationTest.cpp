@@ -1,7 +1,7 @@
 #include "app/GameApplication.h"
 
 #include "TempDir.h"
-#include "app/IAPListener.h"
+#include "ui/buy/IAPListener.h"
 #include "app/LoadScene.h"
 #include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"

@@ -1,4 +1,4 @@
-#include "app/IAPListener.h"
+#include "ui/buy/IAPListener.h"
 
 #include "TempDir.h"
 #include "core/ManagerConstants.h"

@@ -1,4 +1,4 @@
-#include "app/IAPListener.h"
+#include "ui/buy/IAPListener.h"
 
 #include "core/ManagerConstants.h"
 #include "platform/engine/Director.h"
