@@ -93,6 +93,8 @@ void Director::mainLoop(float delta) {
     actionManager_.update(delta);
     if (nextScene_)
         setNextScene();
+    if (renderTarget_ && runningScene_)
+        renderTarget_->render(runningScene_);
 }
 
 void Director::setNextScene() {

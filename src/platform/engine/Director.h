@@ -3,6 +3,7 @@
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/GLView.h"
+#include "platform/engine/RenderTarget.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Scheduler.h"
 
@@ -14,7 +15,8 @@
 namespace engine {
 
 // The one director: the scene stack, the clock and the frame. A frame drains the main-thread
-// queue, runs the scheduler, steps actions and timelines, then finishes a pending scene change.
+// queue, runs the scheduler, steps actions and timelines, finishes a pending scene change, then
+// renders the running scene into the render target, if one is attached.
 class Director {
 public:
     static Director* getInstance();
@@ -61,6 +63,10 @@ public:
     // One frame of `delta` seconds.
     void mainLoop(float delta);
 
+    // Not owned; null (the default, headless) renders nothing.
+    void setRenderTarget(RenderTarget* target) { renderTarget_ = target; }
+    RenderTarget* getRenderTarget() const { return renderTarget_; }
+
     // Forgets cached scene files and textures.
     void purgeCachedData();
     // Takes every scene off the stage at the end of the next frame and stops the main loop.
@@ -90,6 +96,7 @@ private:
     uint64_t totalFrames_ = 0;
     bool ending_ = false;
     bool ended_ = false;
+    RenderTarget* renderTarget_ = nullptr;
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher eventDispatcher_;

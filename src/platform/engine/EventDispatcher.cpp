@@ -129,11 +129,13 @@ EventDispatcher::Listeners EventDispatcher::deliveryOrder(const Listeners& candi
 
     if (!sceneGraph.empty()) {
         // Drawing position of every node on stage; the front is drawn last.
+        std::vector<Node*> drawn;
+        if (Scene* running = Director::getInstance()->getRunningScene())
+            running->visit([&drawn](Node* node) { drawn.push_back(node); });
+        sortByGlobalZOrder(drawn, [](const Node* node) { return node; });
         std::unordered_map<const Node*, size_t> drawIndex;
-        auto collect = [&drawIndex](Node* node) { drawIndex.emplace(node, drawIndex.size()); };
-        auto* director = Director::getInstance();
-        if (Scene* running = director->getRunningScene())
-            running->visit(collect);
+        for (const Node* node : drawn)
+            drawIndex.emplace(node, drawIndex.size());
         auto rank = [&drawIndex](const Node* node) {
             auto found = drawIndex.find(node);
             return found == drawIndex.end() ? size_t{0} : found->second;

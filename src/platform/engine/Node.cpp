@@ -422,12 +422,18 @@ void Node::doLayout() {
         child->doLayout();
 }
 
+size_t Node::getChildrenBehindCount() const {
+    auto front = std::partition_point(children_.begin(), children_.end(),
+                                      [](const RefPtr<Node>& child) { return child->localZOrder_ < 0; });
+    return static_cast<size_t>(front - children_.begin());
+}
+
 void Node::visit(const std::function<void(Node*)>& visitor) {
-    size_t index = 0;
-    for (; index < children_.size() && children_[index]->localZOrder_ < 0; ++index)
+    size_t behind = getChildrenBehindCount();
+    for (size_t index = 0; index < behind; ++index)
         children_[index]->visit(visitor);
     visitor(this);
-    for (; index < children_.size(); ++index)
+    for (size_t index = behind; index < children_.size(); ++index)
         children_[index]->visit(visitor);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Ref.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ public:
     float getGlobalZOrder() const { return globalZOrder_; }
     void setGlobalZOrder(float globalZOrder) { globalZOrder_ = globalZOrder; }
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
+    // The first children (negative local z-order) are drawn behind this node, the rest in front.
+    size_t getChildrenBehindCount() const;
 
     // Geometry
     Vec2 getPosition() const { return position_; }
@@ -161,7 +164,8 @@ public:
     void setPercentLayout(const PercentLayout& layout) { percentLayout_ = layout; }
     const PercentLayout& getPercentLayout() const { return percentLayout_; }
 
-    // Visits this node and its descendants in drawing order, back to front.
+    // Visits this node and its descendants in tree drawing order (local z-order), back to front.
+    // The final order also weighs the global z-order: see sortByGlobalZOrder.
     void visit(const std::function<void(Node*)>& visitor);
 
     Scheduler* getScheduler() const;
@@ -197,5 +201,14 @@ private:
     bool running_ = false;
     PercentLayout percentLayout_;
 };
+
+// Puts items listed in tree drawing order (as Node::visit gives them) in the final drawing order,
+// back to front: a higher global z-order is drawn later, equal ones keep tree order. The renderer
+// draws in this order and the touch hit-test walks it front to back.
+template <class Item, class NodeOf> void sortByGlobalZOrder(std::vector<Item>& items, NodeOf nodeOf) {
+    std::stable_sort(items.begin(), items.end(), [&nodeOf](const Item& a, const Item& b) {
+        return nodeOf(a)->getGlobalZOrder() < nodeOf(b)->getGlobalZOrder();
+    });
+}
 
 } // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/RenderTarget.h"
+#include "platform/render/Surfaces.h"
+#include "platform/render/TextPainter.h"
+
+#include <cairo.h>
+#include <string>
+#include <vector>
+
+namespace engine {
+class ClippingNode;
+}
+
+namespace render {
+
+// Draws node trees into an RGBA picture of a fixed size in pixels with Cairo. The picture shows
+// the director's visible area when a view is set (the visible origin at the lower left), else
+// one point a pixel from the origin. Attach it with Director::setRenderTarget to draw the running
+// scene every frame, or call draw() on any tree. Main thread only, like the nodes it reads.
+class Renderer : public engine::RenderTarget {
+public:
+    Renderer(int width, int height);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void render(engine::Scene* scene) override;
+    // Clears the picture to black and draws `root` and what is below it.
+    void draw(engine::Node* root);
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    // The pixel at column x, row y counted from the top; transparent outside the picture.
+    engine::Color4B pixelAt(int x, int y) const;
+    // False (with a diagnostic) when the file cannot be written.
+    bool writePng(const std::string& path) const;
+
+private:
+    struct Item {
+        engine::Node* node;
+        cairo_matrix_t matrix; // node space to pixels
+        float opacity;         // displayed, 0 to 1
+        int clip;              // index in clips_, -1 for none
+    };
+    struct Clip {
+        engine::ClippingNode* node;
+        cairo_matrix_t matrix;
+        int parent;
+        bool simple;     // a plain shape stencil: a path clip will do
+        SurfacePtr mask; // the stencil's coverage with that of the masked clips around it
+        bool maskBuilt = false;
+    };
+
+    void collect(engine::Node* node, const cairo_matrix_t& parentMatrix, float parentOpacity,
+                 bool parentCascades, int clip);
+    void paintRun(size_t begin, size_t end);
+    void paint(const Item& item);
+    void applyPathClips(int clip);
+    cairo_surface_t* maskFor(int clip);
+    void paintStencil(cairo_t* cairo, engine::Node* node, const cairo_matrix_t& parentMatrix, bool alphaTest);
+
+    // Node kinds
+    void paintImage(const std::string& file, const engine::Rect& box, const Item& item, bool flipX = false,
+                    bool flipY = false);
+    void paintPlaceholder(const std::string& file, const engine::Rect& box, float opacity);
+    // The node's box: its content size, or `natural` (the image's or text's size) placed by the
+    // anchor when the node has none.
+    static engine::Rect boxOf(const engine::Node* node, engine::Size natural);
+
+    int width_;
+    int height_;
+    SurfacePtr surface_;
+    cairo_t* cairo_ = nullptr;
+    Surfaces surfaces_;
+    TextPainter text_;
+    std::vector<Item> items_;
+    std::vector<Clip> clips_;
+};
+
+// Draws `root` into a picture of `size` pixels and writes it as PNG; false with a diagnostic when
+// it cannot be written.
+bool writeSnapshot(engine::Node* root, engine::Size size, const std::string& path);
+
+} // namespace render
