@@ -24,7 +24,8 @@ std::string guid() {
 std::string LobbyScene::failedPurchaseMailUrl(std::string_view supportMail, std::string_view guid) {
     const std::string id(guid);
     const std::string subject = "URGENT- Failed transaction - [" + id + "]";
-    const std::string body = "----------------------------------------------- [Do not delete text below] /n/nGUID:" + id;
+    const std::string body =
+        "----------------------------------------------- [Do not delete text below] /n/nGUID:" + id;
     return "mailto:" + std::string(supportMail) + "?&subject=" + engine::urlEscape(subject) +
            "&body=" + engine::urlEscape(body);
 }
@@ -32,8 +33,9 @@ std::string LobbyScene::failedPurchaseMailUrl(std::string_view supportMail, std:
 // The identifier is escaped too: it is ours (hexadecimal and dashes, which escaping leaves alone),
 // but a stored one that is not must not add parts to the link.
 std::string LobbyScene::feedbackMailUrl(std::string_view feedbackMail, std::string_view guid) {
-    return "mailto:" + std::string(feedbackMail) + "?subject=" + text(UtilConstants::PRODUCT_TITLE_URL_ENCODED) +
-           "%20(" + text(UtilConstants::PLATFORM_NAME) + ")%20Feedback&body=GUID:" + engine::urlEscape(guid) +
+    return "mailto:" + std::string(feedbackMail) +
+           "?subject=" + text(UtilConstants::PRODUCT_TITLE_URL_ENCODED) + "%20(" +
+           text(UtilConstants::PLATFORM_NAME) + ")%20Feedback&body=GUID:" + engine::urlEscape(guid) +
            "%0AWrite%20below%20this%20line%0A";
 }
 
@@ -43,7 +45,8 @@ void LobbyScene::showAlert(std::string_view title, const std::string& message, s
     if (!alert)
         return;
     auto setText = [this](std::string_view name, const std::string& value) {
-        if (auto* label = dynamic_cast<engine::ui::Text*>(require({names.genericAlert, names.alertBox, name})))
+        if (auto* label =
+                dynamic_cast<engine::ui::Text*>(require({names.genericAlert, names.alertBox, name})))
             label->setString(value);
     };
     // A fresh timeline for each alert, so an earlier alert's end action cannot hide this one.
@@ -92,8 +95,9 @@ void LobbyScene::showOutOfGameAlert() {
 void LobbyScene::showPurchaseFailedAlert() {
     if (!lobbyNode_)
         return;
-    const std::string message = text(names.purchaseFailedLine1) + "\n" + text(names.purchaseFailedLine2) + "\n" +
-                                DeploymentSettings::current().supportMail + "\n" + text(names.purchaseFailedLine4);
+    const std::string message = text(names.purchaseFailedLine1) + "\n" + text(names.purchaseFailedLine2) +
+                                "\n" + DeploymentSettings::current().supportMail + "\n" +
+                                text(names.purchaseFailedLine4);
     showAlert(names.purchaseFailedTitle, message, names.contactUs, [this] { openFailedPurchaseMail(); });
 }
 

@@ -157,7 +157,8 @@ void LobbyScene::playInsufficientBalanceDisAppear() {
         popup->setVisible(false);
         return;
     }
-    insufficientTimeline_->setAnimationEndCallFunc(text(names.messageEnd), [popup] { popup->setVisible(false); });
+    insufficientTimeline_->setAnimationEndCallFunc(text(names.messageEnd),
+                                                   [popup] { popup->setVisible(false); });
     playOn(popup, insufficientTimeline_, names.messageEnd, false);
 }
 
@@ -169,8 +170,8 @@ void LobbyScene::tapBet(int index) {
         return;
     chosenBet_ = *amount;
     chosenIndex_ = index;
-    const auto decision = bets_.decide(index, level(), hub().getCurrentPlayerData()->getBalance(), balanceMultiple_,
-                                       hub().getPlayerAuthentication());
+    const auto decision = bets_.decide(index, level(), hub().getCurrentPlayerData()->getBalance(),
+                                       balanceMultiple_, hub().getPlayerAuthentication());
     switch (decision) {
     case BetTable::Decision::Locked:
         showLockAlert(index);

@@ -66,7 +66,8 @@ void LobbyScene::setUpConnectionNodes() {
     require({names.connectionMessage});
     require({names.connectionMessage, names.offlineMessage});
     require({names.connectionMessage, names.serverMessage});
-    show(require({names.connectionMessage, names.offlineMessage, names.offlinePlug, names.plug, names.particle}),
+    show(require(
+             {names.connectionMessage, names.offlineMessage, names.offlinePlug, names.plug, names.particle}),
          false);
     loaderTimeline_ = loadTimeline(names.loaderTimeline);
     coinsTimeline_ = loadTimeline(names.coinsTimeline);
@@ -89,12 +90,13 @@ void LobbyScene::checkConnectionEvent() {
     };
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     for (const auto& [name, handler] : handlers) {
-        auto listener = engine::EventListenerCustom::create(std::string(name), [this, handler](engine::EventCustom*) {
-            // Delivered while another scene runs: not ours to show.
-            if (getRunningLobby() != this)
-                return;
-            (this->*handler)();
-        });
+        auto listener =
+            engine::EventListenerCustom::create(std::string(name), [this, handler](engine::EventCustom*) {
+                // Delivered while another scene runs: not ours to show.
+                if (getRunningLobby() != this)
+                    return;
+                (this->*handler)();
+            });
         dispatcher->addEventListenerWithFixedPriority(listener, 1);
         connectionListeners_.push_back(listener);
     }
@@ -145,14 +147,16 @@ void LobbyScene::sendRestorePacket() {
 void LobbyScene::playConnectionOfflineAnimation() {
     show(find({names.connectionMessage}), true);
     show(find({names.connectionMessage, names.offlineMessage}), true);
-    show(find({names.connectionMessage, names.offlineMessage, names.offlinePlug, names.plug, names.particle}), true);
+    show(find({names.connectionMessage, names.offlineMessage, names.offlinePlug, names.plug, names.particle}),
+         true);
     enablePlay(false);
-    playOn(find({names.connectionMessage, names.offlineMessage, names.offlinePlug}), offlineTimeline_, names.offline,
-           true);
+    playOn(find({names.connectionMessage, names.offlineMessage, names.offlinePlug}), offlineTimeline_,
+           names.offline, true);
 }
 
 void LobbyScene::stopconnectionOfflineAnimation() {
-    show(find({names.connectionMessage, names.offlineMessage, names.offlinePlug, names.plug, names.particle}), false);
+    show(find({names.connectionMessage, names.offlineMessage, names.offlinePlug, names.plug, names.particle}),
+         false);
     if (offlineTimeline_) {
         offlineTimeline_->gotoFrameAndPause(offlineTimeline_->getEndFrame());
         offlineTimeline_->pause();
@@ -211,13 +215,14 @@ void LobbyScene::onSocketLost() {
 }
 
 void LobbyScene::onSocketAuthenticated() {
-    if (!find({names.connectionMessage}) || !find({names.connectionMessage, names.serverMessage, names.server}) ||
-        !loaderTimeline_ || !offlineTimeline_ || !lobbyReady_)
+    if (!find({names.connectionMessage}) ||
+        !find({names.connectionMessage, names.serverMessage, names.server}) || !loaderTimeline_ ||
+        !offlineTimeline_ || !lobbyReady_)
         return;
-    if (offlineTimeline_->isPlaying()) {
+    if (offlineTimeline_->isPlaying())
         stopconnectionOfflineAnimation();
-        show(find({names.connectionMessage, names.offlineMessage}), false);
-    }
+    // Also when "INTERNETCONNECTED" already stopped the plug: a session means the internet is there.
+    show(find({names.connectionMessage, names.offlineMessage}), false);
     stopconnectionOfflineServerAnimation();
     show(find({names.connectionMessage, names.serverMessage}), false);
     enablePlay(true);

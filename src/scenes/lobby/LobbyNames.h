@@ -7,10 +7,9 @@
 // Node paths are names from the lobby's root node, joined by "/".
 struct LobbySceneNames {
     // Scene files by layout number, and the bet-selection timelines of the same layouts.
-    std::array<std::string_view, 5> _lobbyScenes{"Lobby/iPadLobby.csb", "Lobby/Lobby.csb",
-                                                  "Lobby/LobbyAndroid960x640.csb",
-                                                  "Lobby/LobbyAndroid1280x800.csb",
-                                                  "Lobby/LobbyAndroid1024x600.csb"};
+    std::array<std::string_view, 5> _lobbyScenes{
+        "Lobby/iPadLobby.csb", "Lobby/Lobby.csb", "Lobby/LobbyAndroid960x640.csb",
+        "Lobby/LobbyAndroid1280x800.csb", "Lobby/LobbyAndroid1024x600.csb"};
     std::array<std::string_view, 5> _selectBetTimelines{
         "SelectBet/SelectBet1024.csb", "SelectBet/SelectBet.csb", "SelectBet/SelectBet960x640.csb",
         "SelectBet/SelectBet1280/SelectBet.csb", "SelectBet/SelectBet1024x600.csb"};
@@ -117,8 +116,8 @@ struct LobbySceneNames {
     std::array<std::string_view, 6> betButtons{"Bet100Btn",  "Bet250Btn",  "Bet500Btn",
                                                "Bet1000Btn", "Bet2500Btn", "Bet5000Btn"};
     // Bets 0 and 1 have no lock mark.
-    std::array<std::string_view, 6> betLocks{"", "", "Bet500BtnLocked", "Bet1000BtnLocked",
-                                             "Bet2500BtnLocked", "Bet5000BtnLocked"};
+    std::array<std::string_view, 6> betLocks{
+        "", "", "Bet500BtnLocked", "Bet1000BtnLocked", "Bet2500BtnLocked", "Bet5000BtnLocked"};
     std::array<std::string_view, 6> betGlows{"Bet1Glow", "Bet2Glow", "Bet3Glow",
                                              "Bet4Glow", "Bet5Glow", "Bet6Glow"};
     std::string_view betAmount = "bet_amt";
@@ -127,11 +126,10 @@ struct LobbySceneNames {
     std::string_view betBlackOut = "BlackOut";
 
     // Custom node readers of the panels the lobby's scene files embed.
-    std::array<std::string_view, 10> readers{"BuyScreenReader",       "SettingnewNodeReader",
-                                             "BonusCollectNewReader", "BalanceNodeReader",
-                                             "PlayerNodeReader",      "MyprofileNodeReader",
-                                             "LeaderBoardFinalReader", "HelpNewReader",
-                                             "InviteFriendReader",    "LevelNodeReader"};
+    std::array<std::string_view, 10> readers{
+        "BuyScreenReader",    "SettingnewNodeReader", "BonusCollectNewReader",  "BalanceNodeReader",
+        "PlayerNodeReader",   "MyprofileNodeReader",  "LeaderBoardFinalReader", "HelpNewReader",
+        "InviteFriendReader", "LevelNodeReader"};
 
     // Sounds.
     std::string_view woshIn = "Audio/LobbyAudio/WoshIn.wav";

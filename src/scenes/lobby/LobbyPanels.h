@@ -1,8 +1,8 @@
 #pragma once
 
-// The lobby's calls to the panels it embeds, each through that panel's controller. A panel that
-// is not there (its scene file or its controller) skips the call; a balance change still reaches
-// the stored balance.
+// The lobby's calls to the panels it embeds, each through that panel's controller (which does
+// nothing without a panel; a balance change still reaches the stored balance), and its way to the
+// practice table.
 namespace LobbyPanels {
 
 // Registers the panel readers the lobby's scene files name, before a file is loaded.

@@ -297,7 +297,8 @@ void LobbyScene::playLobbyAppear() {
 
 void LobbyScene::LobbyExit() {
     auto* profilePointer = find({names.profilePointer});
-    if (profilePointer && profilePointer->isVisible() && !store().getBoolForKey(names.profileHandShownKey, false)) {
+    if (profilePointer && profilePointer->isVisible() &&
+        !store().getBoolForKey(names.profileHandShownKey, false)) {
         profilePointer->stopAllActions();
         profilePointer->setVisible(false);
     }
@@ -344,7 +345,8 @@ void LobbyScene::stopLobbyAppear() {
 // --- Welcome bonus, practice offer, hints ----------------------------------------------------
 
 void LobbyScene::playBonusGlow() {
-    welcomeGlowTimeline_ = welcomeGlowTimeline_ ? welcomeGlowTimeline_ : loadTimeline(names.welcomeGlowTimeline);
+    welcomeGlowTimeline_ =
+        welcomeGlowTimeline_ ? welcomeGlowTimeline_ : loadTimeline(names.welcomeGlowTimeline);
     playOn(lobbyNode_, welcomeGlowTimeline_, names.welcomeBonusGlow, true);
 }
 
@@ -389,7 +391,8 @@ void LobbyScene::playWelcomeCoinAnimation() {
     playSound(names.balanceUpdate);
     playBalanceIncresed(WELCOME_BONUS);
     if (!coinsTimeline_ || !coinsTimeline_->IsAnimationInfoExists(text(names.welcomeBonusCoins))) {
-        engine::log("lobby: no animation \"" + text(names.welcomeBonusCoins) + "\" in " + text(names.coinsTimeline));
+        engine::log("lobby: no animation \"" + text(names.welcomeBonusCoins) + "\" in " +
+                    text(names.coinsTimeline));
         onWelcomeCoinsEnd();
         return;
     }
@@ -454,7 +457,8 @@ void LobbyScene::answerPracticeOffer(bool yes) {
     } else {
         close();
     }
-    track(yes ? ManagerConstants::_lpEventNames.PRACTICE_START : ManagerConstants::_lpEventNames.PRACTICE_SKIP);
+    track(yes ? ManagerConstants::_lpEventNames.PRACTICE_START
+              : ManagerConstants::_lpEventNames.PRACTICE_SKIP);
 }
 
 void LobbyScene::showPlayPointer() {
@@ -627,7 +631,8 @@ void LobbyScene::onBackKey() {
     }
     backPressedOnce_ = true;
     engine::JniMethodInfo info;
-    if (engine::JniHelper::getStaticMethodInfo(info, names.toastClass, names.toastMethod, names.toastSignature)) {
+    if (engine::JniHelper::getStaticMethodInfo(info, names.toastClass, names.toastMethod,
+                                               names.toastSignature)) {
         jstring message = engine::JniHelper::newStringUTF(info.env, names.backToast);
         info.env->CallStaticVoidMethod(info.classID, info.methodID, message);
         info.env->DeleteLocalRef(message);
@@ -672,7 +677,8 @@ bool LobbyScene::playOn(engine::Node* target, engine::ActionTimeline* timeline, 
         return false;
     const std::string name = text(animation);
     if (!timeline->IsAnimationInfoExists(name)) {
-        engine::log("lobby: a timeline run on \"" + target->getName() + "\" has no animation \"" + name + "\"");
+        engine::log("lobby: a timeline run on \"" + target->getName() + "\" has no animation \"" + name +
+                    "\"");
         return false;
     }
     if (timeline->getTarget() != target) {

@@ -183,7 +183,8 @@ private:
     engine::RefPtr<engine::ActionTimeline> loadTimeline(std::string_view file) const;
     // Plays a named animation of a timeline run on `target`; false (one diagnostic) when the
     // timeline or the animation is not there.
-    bool playOn(engine::Node* target, engine::ActionTimeline* timeline, std::string_view animation, bool loop);
+    bool playOn(engine::Node* target, engine::ActionTimeline* timeline, std::string_view animation,
+                bool loop);
     bool playLobby(std::string_view animation, std::function<void()> atLastFrame = nullptr);
     // A new pointer-arrow timeline looping on `pointer`, which becomes visible.
     engine::RefPtr<engine::ActionTimeline> loopPointer(engine::Node* pointer);

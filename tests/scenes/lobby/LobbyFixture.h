@@ -36,8 +36,10 @@ inline PlayerDataManager& players() {
 // recorded platform client: the test plays the client's reading thread and the network receiver.
 class LobbyTest : public ::testing::Test {
 protected:
-    static constexpr const char* AUTHENTICATED = R"({"PACKET_ID":101,"RESPONSE_CODE":0,"RESTORE":false,"PLAYER_ID":7})";
-    static constexpr const char* RESTORE = R"({"PACKET_ID":101,"RESPONSE_CODE":0,"RESTORE":true,"PLAYER_ID":7})";
+    static constexpr const char* AUTHENTICATED =
+        R"({"PACKET_ID":101,"RESPONSE_CODE":0,"RESTORE":false,"PLAYER_ID":7})";
+    static constexpr const char* RESTORE =
+        R"({"PACKET_ID":101,"RESPONSE_CODE":0,"RESTORE":true,"PLAYER_ID":7})";
     static constexpr float ENTRANCE_SECONDS = 0.05f + 40.0f / 60 + 0.05f;
 
     void SetUp() override {
@@ -52,8 +54,11 @@ protected:
         shell.addMethod(shell::socketClientClassPath, "writePacket", "(Ljava/lang/String;)V");
         shell.addMethod(shell::socketClientClassPath, "isSocketConnected", "()Z", shell::ShellValue{false});
         // The unlock levels of the lobby's own table, whatever the shell's defaults.
-        shell.setAnswer(shell::mainActivityClassPath, "getUnlockLevels", std::vector<int>{1, 1, 3, 8, 13, 20});
-        ConnectionManager::getInstance()->setRetryHooks({[] {}, [](std::chrono::seconds) {}});
+        shell.setAnswer(shell::mainActivityClassPath, "getUnlockLevels",
+                        std::vector<int>{1, 1, 3, 8, 13, 20});
+        // A registration retry reconnects at once, so the retry thread ends after one round.
+        ConnectionManager::getInstance()->setRetryHooks(
+            {[] { ConnectionManager::getInstance()->onSocketConnected(); }, [](std::chrono::seconds) {}});
         players().getCurrentGameData();
         players().getCurrentPlayerData()->setBalance(100000);
         players().getCurrentSocketNetworkUtil()->connectSocket("any host");

@@ -1,5 +1,4 @@
 #include "LobbyFixture.h"
-
 #include "TempDir.h"
 #include "core/DeploymentSettings.h"
 #include "platform/engine/ImageView.h"
@@ -19,9 +18,8 @@ TEST(LobbyLayout, TheVisibleRatioPicksTheSceneFile) {
         double ratio;
         int layout;
     };
-    const Case cases[] = {{1.0, 0},  {1.333, 0}, {1.349, 0}, {1.35, 1},  {1.4, 1},  {1.45, 1},
-                          {1.5, 2},  {1.55, 1},  {1.6, 3},   {1.69, 1},  {1.7, 4},  {1.73, 1},
-                          {1.778, 1}, {2.1, 1}};
+    const Case cases[] = {{1.0, 0},  {1.333, 0}, {1.349, 0}, {1.35, 1}, {1.4, 1},  {1.45, 1},  {1.5, 2},
+                          {1.55, 1}, {1.6, 3},   {1.69, 1},  {1.7, 4},  {1.73, 1}, {1.778, 1}, {2.1, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(LobbyScene::layoutForRatio(c.ratio), c.layout) << c.ratio;
 }
@@ -70,10 +68,8 @@ TEST_F(LobbyTest, EveryReturnShowsTheEndPoseAndRunsItsReadyStep) {
         const char* originAfter;
     };
     const Case cases[] = {
-        {"game", false, false, false, "game"},
-        {"practice", false, false, false, "practice"},
-        {"rate", false, false, true, "game"},
-        {"iapFail", false, true, false, "iapFail"},
+        {"game", false, false, false, "game"},        {"practice", false, false, false, "practice"},
+        {"rate", false, false, true, "game"},         {"iapFail", false, true, false, "iapFail"},
         {"restoref", true, false, false, "restoref"},
     };
     for (const auto& c : cases) {
@@ -216,7 +212,8 @@ TEST_F(LobbyTest, TheAdvertisementShowsAfterTheEleventhGameOnly) {
         shell.clearCalls();
         enterAndSettle("game");
         pump.advance(0.3);
-        EXPECT_EQ(shell.callsTo(shell::mainActivityClassPath, "showInterstitialAd").size(), c.shown ? 1u : 0u);
+        EXPECT_EQ(shell.callsTo(shell::mainActivityClassPath, "showInterstitialAd").size(),
+                  c.shown ? 1u : 0u);
         EXPECT_EQ(players().getFromSceneToLobby(), c.shown ? "ads" : "game");
         EXPECT_EQ(store().getIntegerForKey("ADS_SHOWN_GAMES", 0), c.games == 10 ? 10 : 11);
         players().setFromSceneToLobby("game");
@@ -238,17 +235,17 @@ TEST_F(LobbyTest, TheFeedbackPanelTogglesByTheStoredFlagAndMailsTheFeedbackAddre
     EXPECT_FALSE(store().getBoolForKey("feedValue", true));
     EXPECT_FALSE(blackout->isTouchEnabled());
     const auto guid = players().getCurrentPlayerData()->getGuid();
-    EXPECT_EQ(shell.openedUrls(),
-              Texts{"mailto:" + DeploymentSettings::current().feedbackMail +
-                    "?subject=Kestrel%20Cards%20(Android)%20Feedback&body=GUID:" + guid +
-                    "%0AWrite%20below%20this%20line%0A"});
+    EXPECT_EQ(shell.openedUrls(), Texts{"mailto:" + DeploymentSettings::current().feedbackMail +
+                                        "?subject=Kestrel%20Cards%20(Android)%20Feedback&body=GUID:" + guid +
+                                        "%0AWrite%20below%20this%20line%0A"});
 }
 
 TEST(LobbyMail, TheFailedPurchaseMailEscapesSubjectAndBody) {
-    EXPECT_EQ(LobbyScene::failedPurchaseMailUrl("help@example.org", "ab-12"),
-              "mailto:help@example.org?&subject=URGENT-%20Failed%20transaction%20-%20%5Bab-12%5D"
-              "&body=-----------------------------------------------%20%5BDo%20not%20delete%20text%20below%5D%20"
-              "%2Fn%2FnGUID%3Aab-12");
+    EXPECT_EQ(
+        LobbyScene::failedPurchaseMailUrl("help@example.org", "ab-12"),
+        "mailto:help@example.org?&subject=URGENT-%20Failed%20transaction%20-%20%5Bab-12%5D"
+        "&body=-----------------------------------------------%20%5BDo%20not%20delete%20text%20below%5D%20"
+        "%2Fn%2FnGUID%3Aab-12");
     // An identifier that is not ours cannot add parts to the link.
     EXPECT_EQ(LobbyScene::feedbackMailUrl("f@example.org", "x&cc=evil"),
               "mailto:f@example.org?subject=Kestrel%20Cards%20(Android)%20Feedback&body=GUID:x%26cc%3Devil"
