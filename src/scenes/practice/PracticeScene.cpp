@@ -1,7 +1,6 @@
 #include "scenes/practice/PracticeScene.h"
 
 #include "core/ManagerConstants.h"
-#include "core/UtilConstants.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Helper.h"
 #include "platform/engine/ImageView.h"
@@ -13,6 +12,7 @@
 #include "player/PlayerDataManager.h"
 #include "scenes/lobby/LobbyScene.h"
 #include "services/LPHelper.h"
+#include "ui/balance/BalanceNodeReader.h"
 
 namespace {
 
@@ -91,6 +91,8 @@ bool PracticeScene::loadSceneFile() {
     const auto* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
     sceneFileName_ = text(sceneFileFor(visible.width, visible.height));
+    engine::SceneReader::registerReader(text(BalanceNodeReader::NAME),
+                                        [] { return BalanceNodeReader::getInstance(); });
     sceneNode_ = engine::SceneReader::createNode(sceneFileName_);
     mainTimeline_ = engine::SceneReader::createTimeline(sceneFileName_);
     // The reader has said what is wrong with the file; the scene stays empty and the back key of
@@ -112,7 +114,6 @@ bool PracticeScene::loadSceneFile() {
             image->loadTexture(text(_animationNames.wideBackground));
     }
     addChild(sceneNode_);
-    changeBalance(0);
     return true;
 }
 
@@ -444,18 +445,13 @@ void PracticeScene::updateOppTimer2(float) {
     unschedule(text(COUNTDOWN_TICK));
 }
 
-// The stored balance moves with the label of the top bar.
+// Through the balance panel's reader, so the stored balance and the top bar's count move together.
 void PracticeScene::changeBalance(int amount) {
-    auto* players = PlayerDataManager::getInstance();
-    if (amount != 0)
-        players->onBalanceUpdate(amount);
-    if (!sceneNode_)
-        return;
-    auto* label = dynamic_cast<engine::ui::Text*>(
-        engine::ui::Helper::seekNodeByName(sceneNode_.get(), _sceneNodes.balance));
-    if (label)
-        label->setString(text(UtilConstants::CURRENCY_PREFIX) +
-                         std::to_string(players->getCurrentPlayerData()->getBalance()));
+    auto* balance = BalanceNodeReader::getInstance();
+    if (amount > 0)
+        balance->increaseBalance(amount);
+    else if (amount < 0)
+        balance->decreaseBalance(-amount);
 }
 
 void PracticeScene::goToLobby(std::string_view origin) {

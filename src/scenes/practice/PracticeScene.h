@@ -45,7 +45,6 @@ struct PracticeNodeNames {
     std::string_view backToLobby = "BackToLobby";
     std::string_view message = "Message";
     std::string_view background = "Background";
-    std::string_view balance = "Balance";
 };
 struct PracticeAnimationNames {
     std::string_view ideaPopupFile = "OnboardFlow/IdeaPopup.csb";
