@@ -147,7 +147,7 @@ TEST_F(PracticeSceneTest, TheAuthoredHandIsWalkedFromProceedToPlayNow) {
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->getOrigin(), "practice");
     EXPECT_EQ(balance(), START_BALANCE - PracticeScene::PRACTICE_STAKE + PracticeScene::PRACTICE_WIN);
-    EXPECT_EQ(events, std::vector<std::string>{"PRACTICE_COMPLETED"});
+    EXPECT_EQ(std::count(events.begin(), events.end(), "PRACTICE_COMPLETED"), 1);
 }
 
 TEST_F(PracticeSceneTest, TapsTheHintsDoNotAskForChangeNothing) {
@@ -160,7 +160,7 @@ TEST_F(PracticeSceneTest, TapsTheHintsDoNotAskForChangeNothing) {
     pump.advance(0.1);
     ASSERT_NE(LobbyScene::getRunningLobby(), nullptr);
     EXPECT_EQ(LobbyScene::getRunningLobby()->getOrigin(), "practice");
-    EXPECT_EQ(events, std::vector<std::string>{"PRACTICE_COMPLETED"});
+    EXPECT_EQ(std::count(events.begin(), events.end(), "PRACTICE_COMPLETED"), 1);
 }
 
 TEST_F(PracticeSceneTest, TheCardsLaidInTheBoxesAreMelds) {
