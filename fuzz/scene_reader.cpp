@@ -1,11 +1,12 @@
 // Any scene file either builds or gives an empty result with a diagnostic; what builds can be
-// put on stage and its timeline played without harm.
+// put on stage, its timeline played and the result drawn without harm.
 
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneReader.h"
 #include "platform/engine/testing/Pump.h"
+#include "platform/render/Renderer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -67,10 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     });
     timeline->gotoFrameAndPlay(0, timeline->getDuration(), true);
+    // Drawn small: pictures named in the file may be missing or broken, stencils odd, sizes wild.
+    static render::Renderer renderer(64, 48);
+    auto* director = engine::Director::getInstance();
+    director->setRenderTarget(&renderer);
     engine::testing::Pump pump;
     pump.advance(0.1);
     timeline->gotoFrameAndPause(timeline->getDuration());
     pump.frame();
+    director->setRenderTarget(nullptr);
     node->removeFromParent();
     return 0;
 }

@@ -69,10 +69,32 @@ uint32_t hashOf(const std::string& text) {
     return hash;
 }
 
-// A plain-shape stencil clips with a path; any other needs a mask.
-bool isSimpleStencil(const engine::ClippingNode* clipping) {
-    auto* shapes = dynamic_cast<const engine::DrawNode*>(clipping->getStencil());
-    return shapes && !clipping->isInverted() && shapes->getChildrenCount() == 0;
+// Cairo refuses, for good, a context given a transform it cannot invert.
+bool isDrawable(const cairo_matrix_t& matrix) {
+    constexpr double kLargest = 1e7;
+    double determinant = matrix.xx * matrix.yy - matrix.yx * matrix.xy;
+    for (double value : {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0})
+        if (!(std::abs(value) < kLargest))
+            return false;
+    return std::abs(determinant) > 1e-12;
+}
+
+Rect pointBounds(const std::vector<Vec2>& points) {
+    if (points.empty())
+        return {};
+    float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (const Vec2& point : points) {
+        minX = std::min(minX, point.x);
+        maxX = std::max(maxX, point.x);
+        minY = std::min(minY, point.y);
+        maxY = std::max(maxY, point.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
 }
 
 } // namespace
@@ -94,6 +116,13 @@ void Renderer::render(engine::Scene* scene) {
 void Renderer::draw(engine::Node* root) {
     items_.clear();
     clips_.clear();
+    masksTaken_ = 0;
+    if (cairo_status(cairo_) != CAIRO_STATUS_SUCCESS) {
+        engine::log(std::string("render: drawing failed (") + cairo_status_to_string(cairo_status(cairo_)) +
+                    "), starting afresh");
+        cairo_destroy(cairo_);
+        cairo_ = cairo_create(surface_.get());
+    }
     surfaces_.beginFrame();
     cairo_identity_matrix(cairo_);
     cairo_reset_clip(cairo_);
@@ -132,10 +161,12 @@ void Renderer::collect(engine::Node* node, const cairo_matrix_t& parentMatrix, f
     if (!node->isVisible())
         return;
     cairo_matrix_t matrix = then(toCairo(node->getNodeToParentTransform()), parentMatrix);
+    if (!isDrawable(matrix))
+        return; // scaled to nothing (or past all measure): neither it nor its children show
     float opacity = node->getOpacity() / 255.0f * (parentCascades ? parentOpacity : 1.0f);
     int childClip = clip;
     if (auto* clipping = dynamic_cast<engine::ClippingNode*>(node)) {
-        clips_.push_back({clipping, matrix, clip, isSimpleStencil(clipping), nullptr});
+        clips_.push_back({clipping, matrix, clip, clipMethodOf(clipping)});
         childClip = static_cast<int>(clips_.size()) - 1;
     }
     const auto& children = node->getChildren();
@@ -148,6 +179,26 @@ void Renderer::collect(engine::Node* node, const cairo_matrix_t& parentMatrix, f
         collect(children[i], matrix, opacity, cascades, childClip);
 }
 
+// Plain shapes clip with a path. Inverted, the even-odd rule cuts them out of the picture, which
+// is exact only while no two of them overlap; any other stencil needs a mask.
+Renderer::ClipMethod Renderer::clipMethodOf(const engine::ClippingNode* clipping) {
+    using Method = ClipMethod;
+    auto* shapes = dynamic_cast<const engine::DrawNode*>(clipping->getStencil());
+    if (!shapes || shapes->getChildrenCount() > 0)
+        return Method::MASK;
+    if (!clipping->isInverted())
+        return Method::PATH;
+    std::vector<Rect> bounds;
+    for (const auto& shape : shapes->getShapes())
+        if (shapeCounts(shape, clipping->getAlphaThreshold()))
+            bounds.push_back(pointBounds(shape.points));
+    for (size_t i = 0; i < bounds.size(); ++i)
+        for (size_t j = i + 1; j < bounds.size(); ++j)
+            if (overlap(bounds[i], bounds[j]))
+                return Method::MASK;
+    return Method::INVERTED_PATH;
+}
+
 void Renderer::paintRun(size_t begin, size_t end) {
     int clip = items_[begin].clip;
     if (clip < 0) {
@@ -155,11 +206,19 @@ void Renderer::paintRun(size_t begin, size_t end) {
             paint(items_[i]);
         return;
     }
+    cairo_surface_t* mask = maskFor(clip);
+    const cairo_rectangle_int_t& bounds = clips_[clip].maskBounds;
+    if (mask && (bounds.width <= 0 || bounds.height <= 0))
+        return; // the stencil shows nothing
     cairo_save(cairo_);
     applyPathClips(clip);
-    cairo_surface_t* mask = maskFor(clip);
-    if (mask)
+    if (mask) {
+        // The group covers only the part of the picture the mask shows.
+        cairo_identity_matrix(cairo_);
+        cairo_rectangle(cairo_, bounds.x, bounds.y, bounds.width, bounds.height);
+        cairo_clip(cairo_);
         cairo_push_group(cairo_);
+    }
     for (size_t i = begin; i < end; ++i)
         paint(items_[i]);
     if (mask) {
@@ -173,10 +232,14 @@ void Renderer::paintRun(size_t begin, size_t end) {
 void Renderer::applyPathClips(int clip) {
     for (; clip >= 0; clip = clips_[clip].parent) {
         const Clip& scope = clips_[clip];
-        if (!scope.simple)
+        if (scope.method == ClipMethod::MASK)
             continue;
         auto* shapes = static_cast<engine::DrawNode*>(scope.node->getStencil());
+        bool inverted = scope.method == ClipMethod::INVERTED_PATH;
         cairo_new_path(cairo_);
+        cairo_identity_matrix(cairo_);
+        if (inverted)
+            cairo_rectangle(cairo_, 0, 0, width_, height_);
         if (shapes->isVisible()) {
             cairo_matrix_t matrix = then(toCairo(shapes->getNodeToParentTransform()), scope.matrix);
             cairo_set_matrix(cairo_, &matrix);
@@ -185,7 +248,9 @@ void Renderer::applyPathClips(int clip) {
                     polygonPath(cairo_, shape.points);
         }
         cairo_identity_matrix(cairo_);
+        cairo_set_fill_rule(cairo_, inverted ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_clip(cairo_); // an empty path hides everything
+        cairo_set_fill_rule(cairo_, CAIRO_FILL_RULE_WINDING);
     }
 }
 
@@ -194,31 +259,40 @@ cairo_surface_t* Renderer::maskFor(int clip) {
         return nullptr;
     Clip& scope = clips_[clip];
     if (scope.maskBuilt)
-        return scope.mask.get();
+        return scope.mask;
     scope.maskBuilt = true;
     cairo_surface_t* outer = maskFor(scope.parent);
-    if (scope.simple) {
+    if (scope.method != ClipMethod::MASK) {
         // Path clips are applied by applyPathClips; only the masks around this one remain.
-        if (outer)
-            scope.mask.reset(cairo_surface_reference(outer));
+        if (outer) {
+            scope.mask = outer;
+            scope.maskBounds = clips_[scope.parent].maskBounds;
+        }
         return outer;
     }
-    SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width_, height_));
-    cairo_t* cairo = cairo_create(mask.get());
+    if (masksTaken_ == masks_.size())
+        masks_.emplace_back(cairo_image_surface_create(CAIRO_FORMAT_A8, width_, height_));
+    cairo_surface_t* mask = masks_[masksTaken_++].get();
+    cairo_t* cairo = cairo_create(mask);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
     float threshold = scope.node->getAlphaThreshold();
     bool alphaTest = threshold < 1;
     if (engine::Node* stencil = scope.node->getStencil())
         paintStencil(cairo, stencil, scope.matrix, alphaTest);
     cairo_destroy(cairo);
-    cairo_surface_flush(mask.get());
-    unsigned char* data = cairo_image_surface_get_data(mask.get());
-    int stride = cairo_image_surface_get_stride(mask.get());
+    cairo_surface_flush(mask);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    int stride = cairo_image_surface_get_stride(mask);
     bool inverted = scope.node->isInverted();
     auto limit = static_cast<unsigned char>(std::clamp(threshold, 0.0f, 1.0f) * 255);
     const unsigned char* outerData = outer ? cairo_image_surface_get_data(outer) : nullptr;
+    int minX = width_, maxX = -1, minY = height_, maxY = -1;
     for (int y = 0; y < height_; ++y) {
         unsigned char* row = data + y * stride;
         const unsigned char* outerRow = outerData ? outerData + y * stride : nullptr;
+        int rowMin = width_, rowMax = -1;
         for (int x = 0; x < width_; ++x) {
             unsigned value = row[x];
             if (alphaTest)
@@ -228,11 +302,23 @@ cairo_surface_t* Renderer::maskFor(int clip) {
             if (outerRow)
                 value = value * outerRow[x] / 255;
             row[x] = static_cast<unsigned char>(value);
+            if (value) {
+                rowMin = std::min(rowMin, x);
+                rowMax = x;
+            }
+        }
+        if (rowMax >= 0) {
+            minX = std::min(minX, rowMin);
+            maxX = std::max(maxX, rowMax);
+            minY = std::min(minY, y);
+            maxY = y;
         }
     }
-    cairo_surface_mark_dirty(mask.get());
-    scope.mask = std::move(mask);
-    return scope.mask.get();
+    cairo_surface_mark_dirty(mask);
+    scope.mask = mask;
+    scope.maskBounds = maxX < 0 ? cairo_rectangle_int_t{0, 0, 0, 0}
+                                : cairo_rectangle_int_t{minX, minY, maxX - minX + 1, maxY - minY + 1};
+    return mask;
 }
 
 void Renderer::paintStencil(cairo_t* cairo, engine::Node* node, const cairo_matrix_t& parentMatrix,
@@ -240,6 +326,8 @@ void Renderer::paintStencil(cairo_t* cairo, engine::Node* node, const cairo_matr
     if (!node->isVisible())
         return;
     cairo_matrix_t matrix = then(toCairo(node->getNodeToParentTransform()), parentMatrix);
+    if (!isDrawable(matrix))
+        return;
     cairo_set_matrix(cairo, &matrix);
     if (auto* shapes = dynamic_cast<engine::DrawNode*>(node)) {
         for (const auto& shape : shapes->getShapes()) {
@@ -279,7 +367,7 @@ void Renderer::paintStencil(cairo_t* cairo, engine::Node* node, const cairo_matr
 
 Rect Renderer::boxOf(const engine::Node* node, Size natural) {
     const Size& size = node->getContentSize();
-    if (size.width > 0 && size.height > 0)
+    if (size.width > 0 && size.height > 0 && size.width < 1e7 && size.height < 1e7)
         return {Vec2::ZERO, size};
     // The engine places a node of no size by its position alone; the picture keeps its anchor.
     if (node->isIgnoreAnchorPointForPosition())
@@ -292,12 +380,13 @@ void Renderer::paintImage(const std::string& file, const Rect& box, const Item& 
                           bool flipY) {
     if (file.empty())
         return;
-    cairo_surface_t* surface = surfaces_.get(file, item.node->getColor());
+    Color3B tint = item.node->getColor();
+    cairo_surface_t* surface = surfaces_.get(file, tint);
     if (!surface) {
         paintPlaceholder(file, box, item.opacity);
         return;
     }
-    if (box.size.width <= 0 || box.size.height <= 0 || item.opacity <= 0)
+    if (!(box.size.width > 0) || !(box.size.height > 0) || !(item.opacity > 0))
         return;
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
@@ -312,12 +401,19 @@ void Renderer::paintImage(const std::string& file, const Rect& box, const Item& 
         cairo_translate(cairo_, 0, height);
         cairo_scale(cairo_, 1, -1);
     }
-    cairo_set_source_surface(cairo_, surface, 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(cairo_);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-    cairo_rectangle(cairo_, 0, 0, width, height);
-    cairo_clip(cairo_);
+    // Draw a copy resampled once for the way the picture is shown, at a whole pixel: each frame
+    // then only blends pixels, whatever the scale and turn.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo_, &matrix);
+    Surfaces::Copy copy = surfaces_.transformed(file, tint, matrix);
+    if (copy.surface) {
+        cairo_identity_matrix(cairo_);
+        cairo_set_source_surface(cairo_, copy.surface, std::round(matrix.x0) + copy.offsetX,
+                                 std::round(matrix.y0) + copy.offsetY);
+    } else {
+        cairo_set_source_surface(cairo_, surface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cairo_), CAIRO_FILTER_BILINEAR);
+    }
     cairo_paint_with_alpha(cairo_, item.opacity);
     cairo_restore(cairo_);
 }

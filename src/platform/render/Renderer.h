@@ -45,12 +45,18 @@ private:
         float opacity;         // displayed, 0 to 1
         int clip;              // index in clips_, -1 for none
     };
+    // How a clipping node's stencil is applied: a path clip for plain shapes (also inverted, when
+    // they do not overlap), else a coverage mask.
+    enum class ClipMethod { PATH, INVERTED_PATH, MASK };
     struct Clip {
         engine::ClippingNode* node;
         cairo_matrix_t matrix;
         int parent;
-        bool simple;     // a plain shape stencil: a path clip will do
-        SurfacePtr mask; // the stencil's coverage with that of the masked clips around it
+        ClipMethod method;
+        // The coverage of this stencil and of the masked clips around it, and where it is not
+        // zero, in pixels; null when no clip of the chain needs a mask.
+        cairo_surface_t* mask = nullptr;
+        cairo_rectangle_int_t maskBounds{};
         bool maskBuilt = false;
     };
 
@@ -58,6 +64,7 @@ private:
                  bool parentCascades, int clip);
     void paintRun(size_t begin, size_t end);
     void paint(const Item& item);
+    static ClipMethod clipMethodOf(const engine::ClippingNode* clipping);
     void applyPathClips(int clip);
     cairo_surface_t* maskFor(int clip);
     void paintStencil(cairo_t* cairo, engine::Node* node, const cairo_matrix_t& parentMatrix, bool alphaTest);
@@ -78,6 +85,9 @@ private:
     TextPainter text_;
     std::vector<Item> items_;
     std::vector<Clip> clips_;
+    // Masks are kept from frame to frame; a frame takes them in turn.
+    std::vector<SurfacePtr> masks_;
+    size_t masksTaken_ = 0;
 };
 
 // Draws `root` into a picture of `size` pixels and writes it as PNG; false with a diagnostic when

@@ -21,7 +21,8 @@ PangoFontDescription* fontFor(const std::string& name, float size) {
         pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
     if (has("italic") || has("oblique"))
         pango_font_description_set_style(font, PANGO_STYLE_OBLIQUE);
-    pango_font_description_set_absolute_size(font, std::clamp(size, 1.0f, 1000.0f) * PANGO_SCALE);
+    float points = size >= 1 ? std::min(size, 1000.0f) : 1.0f; // NaN too
+    pango_font_description_set_absolute_size(font, points * PANGO_SCALE);
     return font;
 }
 
@@ -54,6 +55,7 @@ void TextPainter::lay(Layout& entry, const std::string& text, const Style& style
     pango_layout_set_font_description(entry.layout, font);
     pango_font_description_free(font);
     pango_layout_set_alignment(entry.layout, style.centred ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
+    wrapWidth = std::min(wrapWidth, 100000.0f);
     if (wrapWidth > 0) {
         pango_layout_set_width(entry.layout, static_cast<int>(wrapWidth * PANGO_SCALE));
         pango_layout_set_wrap(entry.layout, PANGO_WRAP_WORD);
@@ -99,7 +101,7 @@ engine::Size TextPainter::measure(const std::string& text, const Style& style) {
 
 void TextPainter::draw(cairo_t* cairo, const std::string& text, const Style& style, const engine::Rect& box,
                        float opacity) {
-    if (text.empty() || box.size.width <= 0 || box.size.height <= 0)
+    if (text.empty() || !(box.size.width > 0) || !(box.size.height > 0))
         return;
     // Labels wrap inside their box; a one-line field keeps to one line.
     Layout& entry = layoutFor(text, style, {style.centred ? box.size.width : 0, box.size.height});

@@ -2,12 +2,15 @@
 
 #include "TempDir.h"
 #include "platform/engine/Button.h"
+#include "platform/engine/CheckBox.h"
 #include "platform/engine/ClippingNode.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/DrawNode.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/LoadingBar.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/engine/Slider.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/testing/Pump.h"
@@ -365,6 +368,75 @@ TEST_F(RendererTest, DrawsAButtonByItsState) {
     for (int x = 75; x < 125; ++x)
         lit += at({x + 0.5f, 50}).g > 200;
     EXPECT_GT(lit, 3) << "the white title across the red button";
+}
+
+TEST_F(RendererTest, DrawsShapesCheckBoxesSlidersAndSparkles) {
+    auto shapes = DrawNode::create();
+    shapes->drawSolidRect({10, 10}, {30, 30}, {0, 0, 1, 1});
+    shapes->drawRect({40, 10}, {60, 30}, {1, 1, 1, 1});
+    root->addChild(shapes);
+
+    auto box = ui::CheckBox::create("blue.png", "red.png");
+    box->setContentSize({20, 20});
+    box->setPosition(90, 20);
+    root->addChild(box);
+
+    auto slider = ui::Slider::create();
+    slider->loadBarTexture("blue.png");
+    slider->loadProgressBarTexture("green.png");
+    slider->setContentSize({80, 10});
+    slider->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    slider->setPosition(110, 60);
+    slider->setPercent(25);
+    root->addChild(slider);
+
+    renderer.draw(root);
+    EXPECT_TRUE(near(at({20, 20}), kBlue));
+    EXPECT_TRUE(near(at({50, 20}), kBlack)) << "an outline is not filled";
+    EXPECT_GT(at({40.2f, 20}).r, 100) << "its border is drawn";
+    EXPECT_TRUE(near(at({90, 20}), kBlue));
+    EXPECT_TRUE(near(at({120, 65}), kGreen));
+    EXPECT_TRUE(near(at({160, 65}), kBlue));
+    box->setSelected(true);
+    EXPECT_TRUE(near(drawnAt({90, 20}), kRed));
+
+    // Sparkles: something near the emitter, the same every frame, nothing once it stops.
+    root->removeAllChildren();
+    auto particles = ParticleSystem::create("Sparkle.plist");
+    particles->setPosition(100, 50);
+    root->addChild(particles);
+    auto litPixels = [this] {
+        std::vector<int> lit;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (renderer.pixelAt(x, y).r > 40)
+                    lit.push_back(y * kWidth + x);
+        return lit;
+    };
+    renderer.draw(root);
+    auto first = litPixels();
+    EXPECT_GT(first.size(), 10u);
+    for (int index : first)
+        EXPECT_LT(std::abs(index % kWidth - 100) + std::abs(kHeight - 1 - index / kWidth - 50), 60);
+    renderer.draw(root);
+    EXPECT_EQ(litPixels(), first);
+    particles->stopSystem();
+    renderer.draw(root);
+    EXPECT_TRUE(litPixels().empty());
+}
+
+TEST_F(RendererTest, ANodeScaledToNothingOrBeyondMeasureIsSkipped) {
+    for (float scale : {0.0f, 1e30f, std::nanf("")}) {
+        root->removeAllChildren();
+        auto odd = square("red.png", {100, 50});
+        odd->setScale(scale);
+        odd->addChild(square("red.png", {0, 0}));
+        root->addChild(odd);
+        root->addChild(square("green.png", {20, 20}, {10, 10}));
+        renderer.draw(root);
+        EXPECT_TRUE(near(at({20, 20}), kGreen)) << scale;
+        EXPECT_TRUE(near(at({100, 50}), kBlack)) << scale;
+    }
 }
 
 TEST_F(RendererTest, AMissingOrBrokenPictureIsAPlaceholderReportedOnce) {
