@@ -3,6 +3,7 @@
 #include "app/GameApplication.h"
 #include "app/LoadScene.h"
 #include "platform/engine/FileUtils.h"
+#include "scenes/lobby/LobbyScene.h"
 
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace {
 
 // The registration outcome that opens the socket session, as the player hub reports it.
 constexpr std::string_view REGISTRATION_ACCEPTED = "accepted";
+// The lobby's own entrance ends with its ready check, well within this.
+constexpr std::chrono::milliseconds LOBBY_READY_TIMEOUT{5000};
 
 constexpr std::string_view SETTINGS_OPTION = "--settings";
 constexpr std::string_view SKIP_ANIMATION_OPTION = "--skip-loader-animation";
@@ -66,11 +69,22 @@ bool BootRun::runToLobby(const BootMonitor& monitor) const {
         return false;
     // Only an accepted registration opens the socket session.
     auto refused = [&] {
-        return !monitor.registrationOutcome().empty() && monitor.registrationOutcome() != REGISTRATION_ACCEPTED;
+        return !monitor.registrationOutcome().empty() &&
+               monitor.registrationOutcome() != REGISTRATION_ACCEPTED;
     };
     if (!application.runUntil([&] { return !monitor.sessionEvent().empty() || refused(); }, sessionTimeout))
         monitor.report("session no answer within " + std::to_string(sessionTimeout.count() / 1000) + " s");
     else if (monitor.sessionEvent().empty())
         monitor.report("session not started: registration " + monitor.registrationOutcome());
+    // What the lobby made of it, once its entrance has run the ready check.
+    auto lobbyReady = [] {
+        const auto* lobby = LobbyScene::getRunningLobby();
+        return lobby && lobby->isLobbyReady();
+    };
+    if (application.runUntil(lobbyReady, LOBBY_READY_TIMEOUT)) {
+        const auto* lobby = LobbyScene::getRunningLobby();
+        monitor.report("lobby banner " + std::string(LobbyScene::bannerName(lobby->getBanner())) +
+                       ", PlayNow " + (lobby->isPlayEnabled() ? "enabled" : "disabled"));
+    }
     return true;
 }

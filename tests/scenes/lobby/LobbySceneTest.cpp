@@ -290,3 +290,29 @@ TEST_F(LobbyTest, ASceneFileWithoutANodeSkipsItsStepWithOneDiagnosticAndStillEnt
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LobbyTest, TheShortcutsOpenTheirPanels) {
+    struct Case {
+        const char* button;
+        const char* panel;
+    };
+    const Case cases[] = {{"Settings", "SettingnewNode"},
+                          {"Help", "HelpNew"},
+                          {"InviteFriends", "InviteFriend"},
+                          {"LeaderBoard", "LeaderBoardFinal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        enterAndSettle("game");
+        pump.advance(0.5);
+        ASSERT_FALSE(visible({c.panel}));
+        tap({c.button});
+        pump.advance(0.5);
+        EXPECT_TRUE(visible({c.panel}));
+    }
+    const auto events = tracked();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "LEADERBOARD_TOUCH"), 1);
+}
+
+} // namespace
