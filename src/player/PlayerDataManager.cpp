@@ -706,8 +706,9 @@ void PlayerDataManager::savePurchaseForVerification(const StoreProduct& product)
     store().setStringForKey(keys.CURRENT_PURCHASE_ID, product.id);
     store().setStringForKey(keys.CURRENT_PURCHASE_REC, product.receiptCipheredPayload);
     store().setBoolForKey(keys.CURRENT_PURCHASE_VERIFIED, false);
-    // The record must outlive a crash before the server's verdict.
-    store().flush();
+    // The record must outlive a crash before the server's verdict, and so must the chips it
+    // stands for: it becomes durable in one flush with them (onIAPSuccessFul), never alone, so a
+    // crash leaves a purchase credited and recorded, or neither.
 }
 
 void PlayerDataManager::confirmPurchase(const StoreProduct& product) {

@@ -121,6 +121,8 @@ public:
     const std::vector<_serverProduct>& getServerProducts() const { return serverProducts; }
     void refreshIAP();
     void buyProduct(const std::string& name);
+    // Records the purchase as pending and asks the server; the record is flushed with the chips
+    // that onIAPSuccessFul credits next.
     void confirmPurchase(const StoreProduct& product);
     void confirmPurchase(const std::string& productId, const std::string& receipt);
     void savePurchaseForVerification(const StoreProduct& product);
