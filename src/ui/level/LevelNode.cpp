@@ -19,6 +19,12 @@ constexpr std::string_view OWNER = "LevelNode";
 const std::string STEP_KEY = "LevelNode.step";
 constexpr std::string_view LOGIN_DONE = "true";
 
+int wholePercent(float percent) {
+    if (!(percent > 0))
+        return 0;
+    return static_cast<int>(std::lround(std::min(percent, static_cast<float>(LevelNode::FULL))));
+}
+
 } // namespace
 
 engine::RefPtr<LevelNode> LevelNode::create() {
@@ -57,7 +63,7 @@ void LevelNode::initLevels() {
     auto* levels = PlayerDataManager::getInstance()->getLevelManager();
     setLevel(levels->getCurrentLevel());
     afterWrap_ = -1;
-    const int percent = std::clamp(static_cast<int>(levels->getCurrentLevelPercent()), 0, FULL);
+    const int percent = wholePercent(levels->getCurrentLevelPercent());
     setPercent(percent);
     target_ = percent;
     if (percent >= GLOW_FROM && percent <= GLOW_TO) {
@@ -78,7 +84,7 @@ void LevelNode::showProgress(int level, float percent) {
     if (level != pendingLevel_ && percent >= static_cast<float>(percent_)) {
         // A level gained while the bar shows less than the new percent: wrap all the same.
         pendingLevel_ = level;
-        afterWrap_ = std::clamp(static_cast<int>(percent), 0, FULL);
+        afterWrap_ = wholePercent(percent);
         target_ = FULL;
         increaseLevel();
         return;
@@ -88,7 +94,7 @@ void LevelNode::showProgress(int level, float percent) {
 }
 
 void LevelNode::updateLevel(float percent) {
-    const int p = std::clamp(static_cast<int>(percent), 0, FULL);
+    const int p = wholePercent(percent);
     if (p < percent_) {
         target_ = FULL;
         afterWrap_ = p;
@@ -108,8 +114,13 @@ void LevelNode::increaseLevel() {
     }
     setPercent(percent_ + 1);
     if (percent_ >= FULL) {
-        setPercent(0);
         stopGlow();
+        // A full bar without a level gained (the top level) stays full.
+        if (afterWrap_ < 0) {
+            stopBarSound();
+            return;
+        }
+        setPercent(0);
         if (levelText_)
             levelText_->setString(std::to_string(pendingLevel_));
         target_ = std::max(afterWrap_, 0);
