@@ -51,7 +51,7 @@ CLOSED_DECK = (-70, 125)
 OPEN_DECK = (70, 125)
 BOX_Y, BOX_STEP, BOX_SCALE = -12, 35, 0.5
 BOX_STARTS = [-332, -157, 53, 263]  # centre of the first card of boxes 1 to 4
-FAN_X, FAN_Y, FAN_STEP, FAN_SCALE = 96, 262, 12, 0.45
+FAN_X, FAN_Y, FAN_STEP, FAN_SCALE = 166, 262, 12, 0.45
 OPPONENT = (-150, 262)
 PLAYER = (-440, -290)
 HINT_Y = -97
@@ -219,7 +219,8 @@ table.append(tracked({"name": "ClosedDeckCard", "type": "Node", "position": list
                       ]}, "Table/ClosedDeckCard"))
 table.append(tracked({"name": "GamePot", "type": "Node", "position": [330, 125], "opacity": 0,
                       "cascadeOpacity": True, "children": [
-                          image("Chips", COMMON + "ChipRed.png", (0, 22), (64, 64)),
+                          image("Chips1", COMMON + "ChipRed.png", (-16, 20), (60, 60)),
+                          image("Chips2", COMMON + "ChipRed.png", (16, 26), (60, 60)),
                           label("Pot", "Pot $ 200", (0, -32), 22, GOLD),
                       ]}, "Table/GamePot"))
 table.append(tracked({"name": "MidMessage", "type": "Node", "position": [0, 125], "opacity": 0,
@@ -232,7 +233,7 @@ S.register("Table/MidMessage/Looking", visible=True)
 S.register("Table/MidMessage/Joined", visible=False)
 table.append(tracked(sprite("InfiniteProgress", "LoaderScene/LoaderInfiniteNode1/Spinner.png", (0, 95),
                             1.0, visible=False), "Table/InfiniteProgress"))
-table.append(tracked(image("MeldGlow", COMMON + "GlowRect.png", (0, HAND_Y), (250, 180), visible=False),
+table.append(tracked(image("MeldGlow", ART + "MeldFrame.png", (0, HAND_Y), (240, 156), visible=False),
                      "Table/MeldGlow"))
 S.register("Table/MeldGlow", scale=1.0)
 
@@ -252,10 +253,11 @@ table.append(tracked(image("SpreadButton", ART + "SpreadBtn.png", (0, SPREAD_Y),
                      "Table/SpreadButton"))
 table.append(tracked(image("HitButton", ART + "HitBtn.png", HIT_AT, (120, 46), visible=False),
                      "Table/HitButton"))
-table.append(tracked(sprite("TakeCardLeft", COMMON + "ArrowDown.png", (CLOSED_DECK[0], 198), 0.5,
-                            visible=False), "Table/TakeCardLeft"))
-table.append(tracked(sprite("TakeCardRight", COMMON + "ArrowDown.png", (OPEN_DECK[0], 198), 0.5,
-                            visible=False), "Table/TakeCardRight"))
+# The draw arrows pulse on their own timeline, which scales them.
+table.append(tracked({"name": "TakeCardLeft", "file": "GameScene/Arrow.csb", "position": [CLOSED_DECK[0], 215],
+                      "visible": False}, "Table/TakeCardLeft"))
+table.append(tracked({"name": "TakeCardRight", "file": "GameScene/Arrow.csb", "position": [OPEN_DECK[0], 215],
+                      "visible": False}, "Table/TakeCardRight"))
 table.append(tracked(sprite("Pointer", COMMON + "ArrowLeft.png", (0, 0), 0.6, visible=False), "Table/Pointer"))
 
 HINTS = {
@@ -283,14 +285,14 @@ for name, text in HINTS.items():
     S.register("Table/HintBar/" + name, visible=False)
 table.append(tracked(hint_bar, "Table/HintBar"))
 
-table.append(tracked({"name": "WinPanel", "type": "Node", "position": [0, 40], "visible": False, "scale": 0.3,
+table.append(tracked({"name": "WinPanel", "type": "Node", "position": [0, -212], "visible": False, "scale": 0.3,
                       "children": [
-                          image("Glow", COMMON + "GlowCircle.png", (0, 0), (760, 560)),
-                          image("Panel", ART + "WinPanel.png", (0, 0), (560, 340)),
-                          label("Title", "You win!", (0, 110), 44, GOLD),
-                          label("Text", "You emptied your hand and take the pot.", (0, 45), 24),
-                          label("WinAmount", "+ $ 240", (0, -5), 36, GOLD),
-                          button("PlayNowBtn", COMMON + "PlayNow.png", COMMON + "PlayNowPressed.png", (0, -100),
+                          image("Glow", COMMON + "GlowCircle.png", (0, 0), (720, 420)),
+                          image("Panel", ART + "WinPanel.png", (0, 0), (560, 300)),
+                          label("Title", "You win!", (0, 100), 42, GOLD),
+                          label("Text", "You emptied your hand and take the pot.", (0, 48), 24),
+                          label("WinAmount", "+ $ 240", (0, 5), 34, GOLD),
+                          button("PlayNowBtn", COMMON + "PlayNow.png", COMMON + "PlayNowPressed.png", (0, -88),
                                  (240, 84)),
                       ]}, "Table/WinPanel"))
 
@@ -692,16 +694,15 @@ def top_bar():
 
 
 def quit_popup():
-    return {"name": "BackToLobby", "type": "Node", "percentPosition": [0.5, 0.5], "visible": False, "children": [
-        image("Shade", COMMON + "Blackout.png", (0, 0), (1600, 900), opacity=160),
-        {"name": "Blackout", "type": "Widget", "size": [1600, 900], "anchor": [0.5, 0.5], "touchEnabled": True},
-        {"name": "BackToLobby", "type": "Node", "children": [
-            image("Panel", ART + "QuitPanel.png", (0, 0), (520, 300)),
-            label("Message", "", (0, 50), 30),
-            button("LeaveOkBtn", ART + "Leave.png", ART + "LeavePressed.png", (-120, -70), (200, 72)),
-            button("LeaveCancelBtn", ART + "Stay.png", ART + "StayPressed.png", (120, -70), (200, 72)),
-        ]},
-    ]}
+    # Behind the popup's own nodes, a widget over the whole screen keeps taps off the table.
+    return {"name": "BackToLobby", "file": "BackToLobby/BackToLobby.csb", "percentPosition": [0.5, 0.5],
+            "visible": False, "children": [
+                {"name": "Blackout", "type": "Widget", "size": [1600, 900], "anchor": [0.5, 0.5],
+                 "touchEnabled": True, "zOrder": -1}]}
+
+
+def help_popup():
+    return {"name": "HelpNew", "file": "HelpPopup/HelpPopup.csb", "visible": False}
 
 
 def scene(width):
@@ -718,9 +719,11 @@ def scene(width):
         children.append({"name": name, "type": "Widget", "size": [round(size[0]), round(size[1])],
                          "anchor": [0.5, 0.5], "touchEnabled": True, "visible": False,
                          "position": tap_position(width, target)})
-    children += top_bar()
+    # The top bar lies over the introduction, so the back button can leave from there too.
     children.append({"name": "IdeaPopup", "file": "OnboardFlow/IdeaPopup.csb", "percentPosition": [0.5, 0.5],
                      "visible": False})
+    children += top_bar()
+    children.append(help_popup())
     children.append(quit_popup())
     return {"name": "PracticeScene", "type": "Node", "size": [width, HEIGHT], "children": children}
 
@@ -735,18 +738,20 @@ def description():
         output = {"size": [width, HEIGHT]}
         if width != BASE_WIDTH:
             output["overrides"] = {name: {"position": tap_position(width, target)} for name, target, _ in S.taps}
+            output["overrides"]["HelpNew"] = {"position": [(width - BASE_WIDTH) / 2, 0]}
         outputs[file] = output
     return {"scene": {"node": scene(BASE_WIDTH), "timeline": timeline()}, "outputs": outputs}
 
 
 def idea_popup():
     panel = {"name": "IdeaPopup", "type": "Node", "cascadeOpacity": True, "children": [
-        image("Panel", ART + "IdeaPanel.png", (0, 0), (660, 430)),
-        label("Text1", "Learn the game in one minute.", (0, 110), 28, GOLD),
-        label("Text2", "Make sets (three cards of one rank) and runs (three in a row\n"
-                       "of one suit), lay them in the boxes, and empty your hand to win.", (0, 45), 21),
-        label("Text3", "Stake $ 100      Win $ 240", (0, -25), 26),
-        button("ProceedBtn", ART + "LetsPlay.png", ART + "LetsPlayPressed.png", (0, -130), (240, 84)),
+        image("Panel", ART + "IdeaPanel.png", (0, 0), (700, 440)),
+        label("Text1", "Learn the game in one minute.", (0, 115), 28, GOLD),
+        label("Text2", "Make sets (three cards of one rank) and runs (three or more\n"
+                       "in a row of one suit), lay them in the boxes on the table,\n"
+                       "and empty your hand to win.", (0, 40), 22),
+        label("Text3", "Stake $ 100      Win $ 240", (0, -40), 26),
+        button("ProceedBtn", ART + "LetsPlay.png", ART + "LetsPlayPressed.png", (0, -135), (240, 84)),
     ]}
     node = {"name": "IdeaPopup", "type": "Node", "children": [
         image("Shade", COMMON + "Blackout.png", (0, 0), (1600, 900), opacity=160),
@@ -764,7 +769,7 @@ def idea_popup():
               {"node": "Shade", "property": "opacity",
                "keyframes": [{"frame": 0, "value": 160}, {"frame": 26, "value": 160}, {"frame": 42, "value": 0}]},
           ]}
-    return {"scene": {"node": node, "timeline": tl}, "outputs": {"OnboardFlow/IdeaPopup.csb": {"size": [660, 430]}}}
+    return {"scene": {"node": node, "timeline": tl}, "outputs": {"OnboardFlow/IdeaPopup.csb": {"size": [700, 440]}}}
 
 
 def art():
@@ -774,17 +779,13 @@ def art():
         {"path": ART + "Felt.png", "kind": "background", "size": [1294, 675], "style": "felt"},
         {"path": ART + "TopBar.png", "kind": "plain", "size": [1334, 64], "color": "#00000080"},
         {"path": ART + "HintBar.png", "kind": "plain", "size": [900, 70], "color": "#101820d0", "radius": 18},
-        {"path": ART + "IdeaPanel.png", "kind": "panel", "size": [660, 430], "title": "PRACTICE HAND"},
-        {"path": ART + "QuitPanel.png", "kind": "panel", "size": [520, 300]},
-        {"path": ART + "WinPanel.png", "kind": "panel", "size": [560, 340]},
+        {"path": ART + "IdeaPanel.png", "kind": "panel", "size": [700, 440], "title": "PRACTICE HAND"},
+        {"path": ART + "WinPanel.png", "kind": "panel", "size": [560, 300]},
+        {"path": ART + "MeldFrame.png", "kind": "plain", "size": [240, 156], "color": "#ffd54fd0", "radius": 14},
         btn(ART + "SpreadBtn.png", "SPREAD", "#2e7d32", [150, 52]),
         btn(ART + "HitBtn.png", "HIT", "#1565c0", [120, 46]),
         btn(ART + "LetsPlay.png", "LET'S PLAY", "#2e7d32", [240, 84]),
         btn(ART + "LetsPlayPressed.png", "LET'S PLAY", "#2e7d32", [240, 84], "pressed"),
-        btn(ART + "Leave.png", "LEAVE", "#c62828", [200, 72]),
-        btn(ART + "LeavePressed.png", "LEAVE", "#c62828", [200, 72], "pressed"),
-        btn(ART + "Stay.png", "STAY", "#2e7d32", [200, 72]),
-        btn(ART + "StayPressed.png", "STAY", "#2e7d32", [200, 72], "pressed"),
         {"path": ART + "IconSettingsOff.png", "kind": "icon", "size": [64, 64], "symbol": "⚙", "color": "#8a8a8a"},
         {"path": ART + "IconChatOff.png", "kind": "icon", "size": [64, 64], "symbol": "✉", "color": "#8a8a8a"},
     ]

@@ -13,6 +13,7 @@
 #include "scenes/lobby/LobbyScene.h"
 #include "services/LPHelper.h"
 #include "ui/balance/BalanceNodeReader.h"
+#include "ui/help/HelpNewController.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ bool PracticeScene::loadSceneFile() {
     sceneFileName_ = text(sceneFileFor(visible.width, visible.height));
     engine::SceneReader::registerReader(text(BalanceNodeReader::NAME),
                                         [] { return BalanceNodeReader::getInstance(); });
+    engine::SceneReader::registerReader(text(HelpNewController::NAME),
+                                        [] { return HelpNewController::getInstance(); });
     sceneNode_ = engine::SceneReader::createNode(sceneFileName_);
     mainTimeline_ = engine::SceneReader::createTimeline(sceneFileName_);
     // The reader has said what is wrong with the file; the scene stays empty and the back key of
@@ -370,7 +373,7 @@ void PracticeScene::onLeaveCancel() {
 }
 
 void PracticeScene::onHelp() {
-    diagnose("practice scene: the help panel is not available here yet");
+    HelpNewController::getInstance()->showHelp();
 }
 
 void PracticeScene::runScript(const std::string& name) {

@@ -23,6 +23,10 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
+bool isNumber(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // Only plain decimal digits: no sign, no blanks, no trailing text.
 bool readDelay(std::string_view text, int& delay) {
     if (text.empty() || text.front() < '0' || text.front() > '9')
@@ -49,6 +53,13 @@ std::vector<ScriptStep> parseScript(std::string_view name,
                      " \"" + std::string(piece) + "\" skipped: " + std::string(reason));
         };
         const auto parts = split(piece, kDelaySeparator);
+        // "A,-5" splits at the minus into "A," and "5": one step with a negative delay.
+        if (parts.size() == 2 && parts[1].empty() && index + 1 < pieces.size() &&
+            isNumber(pieces[index + 1])) {
+            reject("the delay is negative");
+            ++index;
+            continue;
+        }
         if (parts.size() != 2) {
             reject(piece.empty() ? "empty step" : "not an animation name and a delay");
             continue;

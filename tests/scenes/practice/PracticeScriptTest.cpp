@@ -51,7 +51,9 @@ TEST(PracticeScriptTest, StepsAreAnimationsWithDelaysAndMalformedStepsAreSkipped
         {"no delay", "S01,0-D02,", {{"S01", 0}}, 1},
         {"non-numeric delay", "S01,abc-D02,1", {{"D02", 1}}, 1},
         {"trailing text in a delay", "S01,10s-D02,1", {{"D02", 1}}, 1},
-        {"negative delay", "S01,-5-D02,1", {{"D02", 1}}, 2}, // "-" also splits: "S01," and "5"
+        {"negative delay", "S01,-5-D02,1", {{"D02", 1}}, 1},
+        {"negative delay at the end", "S01,0-D02,-250", {{"S01", 0}}, 1},
+        {"empty delay before a step", "S01,-D02,1", {{"D02", 1}}, 1},
         {"sign before a delay", "S01,+5-D02,1", {{"D02", 1}}, 1},
         {"delay beyond an int", "S01,99999999999-D02,1", {{"D02", 1}}, 1},
         {"an animation the timeline lacks", "S01,0-Nope,10-Win,0", {{"S01", 0}, {"Win", 0}}, 1},
