@@ -33,6 +33,10 @@ public:
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
+    // The picture's rows from the top, `getStride()` bytes apart: premultiplied ARGB, one 32-bit
+    // word a pixel in the machine's byte order (what a window's ARGB8888 texture takes).
+    const unsigned char* getData() const { return cairo_image_surface_get_data(surface_.get()); }
+    int getStride() const { return cairo_image_surface_get_stride(surface_.get()); }
     // The pixel at column x, row y counted from the top; transparent outside the picture.
     engine::Color4B pixelAt(int x, int y) const;
     // False (with a diagnostic) when the file cannot be written.

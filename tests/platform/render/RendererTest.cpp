@@ -7,6 +7,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/DrawNode.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/ImageView.h"
 #include "platform/engine/LoadingBar.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ParticleSystem.h"
@@ -227,6 +228,47 @@ TEST_F(RendererTest, DrawsInLocalThenGlobalZOrder) {
     EXPECT_TRUE(near(drawnAt({110, 50}), kRed));
     underneath->setLocalZOrder(1);
     EXPECT_TRUE(near(drawnAt({110, 50}), kGreen));
+}
+
+TEST_F(RendererTest, TheWidgetDrawnOnTopIsTheOneATouchHits) {
+    // Three overlapping widgets in two branches, ordered by local and global z-order in turn.
+    struct Case {
+        int redZ, greenZ, blueZ;
+        float redGlobal, greenGlobal, blueGlobal;
+    } cases[] = {
+        {0, 1, 2, 0, 0, 0}, {2, 1, 0, 0, 0, 0}, {0, 1, 2, 1, 0, 0}, {0, 2, -1, 0, 0, 0}, {0, 0, 0, 0, 2, 1},
+    };
+    auto* director = Director::getInstance();
+    director->runWithScene(root);
+    engine::testing::Pump pump;
+    pump.frame();
+    for (const auto& c : cases) {
+        root->removeAllChildren();
+        auto branch = Node::create();
+        root->addChild(branch, c.greenZ);
+        std::string touched;
+        auto widget = [&](const char* file, int z, float global, Node* parent) {
+            auto image = ui::ImageView::create(file);
+            image->setContentSize({40, 40});
+            image->setPosition(100 - parent->getPositionX(), 50);
+            image->setTouchEnabled(true);
+            image->setGlobalZOrder(global);
+            image->addTouchEventListener([&touched, file](Ref*, ui::Widget::TouchEventType type) {
+                if (type == ui::Widget::TouchEventType::BEGAN)
+                    touched = file;
+            });
+            parent->addChild(image, z);
+        };
+        widget("red.png", c.redZ, c.redGlobal, root);
+        widget("green.png", 0, c.greenGlobal, branch);
+        widget("blue.png", c.blueZ, c.blueGlobal, root);
+        pump.touchBegan({100, 50});
+        pump.touchEnded();
+        Color4B top = drawnAt({100, 50});
+        std::string drawn = top.r > 200 ? "red.png" : top.g > 200 ? "green.png" : "blue.png";
+        EXPECT_EQ(drawn, touched) << c.redZ << c.greenZ << c.blueZ << " " << c.redGlobal << c.greenGlobal
+                                  << c.blueGlobal;
+    }
 }
 
 TEST_F(RendererTest, HonoursVisibilityOfTheNodeAndItsAncestors) {
