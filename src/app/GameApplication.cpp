@@ -6,8 +6,10 @@
 #include "core/ManagerConstants.h"
 #include "app/ShellExports.h"
 #include "net/ConnectionManager.h"
+#include "online/GamePacketHandler.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
+#include "scenes/table/GameScene.h"
 #include "services/LpIosBridge.h"
 
 #include <string_view>
@@ -31,6 +33,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(FRAME_SECONDS);
     engine::FileUtils::getInstance()->addSearchPath(RESOURCE_FOLDER);
 
+    GamePacketHandler::getInstance()->setTableSceneFactory([] { return GameScene::createScene(); });
     director->runWithScene(LoadScene::createScene());
     return true;
 }
