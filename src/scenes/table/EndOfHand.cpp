@@ -90,8 +90,7 @@ Node* EndOfHand::seat(int tablePosition, std::string_view child) const {
 }
 
 void EndOfHand::complete() {
-    if (auto* controller = listener.controller())
-        controller->onPacketProcessComplete();
+    listener.completeMessage();
 }
 
 int EndOfHand::stake() const {

@@ -104,6 +104,8 @@ public:
         virtual ~Listener() = default;
         virtual GameControllerInterface* controller() = 0;
         virtual GameState* gameState() = 0;
+        // The message being shown is done; the scene reports it to the controller once.
+        virtual void completeMessage() = 0;
         // The player's card nodes in hand order, and an opponent's fan.
         virtual std::vector<engine::Node*> handCards() = 0;
         virtual std::vector<engine::Node*> opponentCards(int tablePosition) = 0;

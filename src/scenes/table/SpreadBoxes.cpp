@@ -68,8 +68,7 @@ bool SpreadBoxes::validBox(int box, std::string_view what) const {
 }
 
 void SpreadBoxes::complete() {
-    if (auto* controller = listener.controller())
-        controller->onPacketProcessComplete();
+    listener.completeMessage();
 }
 
 Node* SpreadBoxes::rowMarker(int row, std::string_view side) const {

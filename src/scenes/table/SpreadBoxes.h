@@ -53,6 +53,8 @@ public:
         virtual ~Listener() = default;
         virtual GameControllerInterface* controller() = 0;
         virtual GameState* gameState() = 0;
+        // The message being shown is done; the scene reports it to the controller once.
+        virtual void completeMessage() = 0;
         // The node the player's cards and the boxes' cards lie under.
         virtual engine::Node* playerCardLayout() = 0;
         virtual engine::Node* opponentCardLayout(int tablePosition) = 0;

@@ -54,6 +54,7 @@ protected:
 
     GameControllerInterface* controller() override { return &recorder; }
     GameState* gameState() override { return &table; }
+    void completeMessage() override { recorder.onPacketProcessComplete(); }
     Node* playerCardLayout() override { return layout; }
     Node* opponentCardLayout(int position) override { return position == 2 ? opponentLayout : nullptr; }
     void detachFromHand(Node* card) override { std::erase(hand, card); }
