@@ -47,9 +47,9 @@ TEST_F(TableLeavingTest, TheBackKeyWhileWaitingLeavesAtOnceOncePerRelease) {
     leaving->enableBackButton();
     pump.release(engine::EventKeyboard::KeyCode::KEY_BACK);
     EXPECT_EQ(leaveRequests(), 1) << "one release, one back action";
-    EXPECT_EQ(PlayerDataManager::getInstance()->getFromSceneToLobby(), "game");
     pump.frame();
-    EXPECT_TRUE(lobbyRuns());
+    ASSERT_TRUE(lobbyRuns());
+    EXPECT_EQ(LobbyScene::getRunningLobby()->getOrigin(), "game");
     EXPECT_EQ(beepStops, 1);
 }
 
@@ -89,8 +89,8 @@ TEST_F(TableLeavingTest, WithoutAControllerTheBackButtonGoesToTheLobby) {
     withController = false;
     leaving->onBackButtonTouched();
     pump.frame();
-    EXPECT_TRUE(lobbyRuns());
-    EXPECT_EQ(PlayerDataManager::getInstance()->getFromSceneToLobby(), "game");
+    ASSERT_TRUE(lobbyRuns());
+    EXPECT_EQ(LobbyScene::getRunningLobby()->getOrigin(), "game");
 }
 
 TEST_F(TableLeavingTest, RatingLeavesForTheLobbyWithTheRateOriginWhenThePromptHasClosed) {
@@ -99,9 +99,9 @@ TEST_F(TableLeavingTest, RatingLeavesForTheLobbyWithTheRateOriginWhenThePromptHa
     EXPECT_EQ(leaveRequests(), 0);
     pump.advance(0.5);
     EXPECT_EQ(leaveRequests(), 1);
-    EXPECT_EQ(PlayerDataManager::getInstance()->getFromSceneToLobby(), "rate");
     pump.frame();
-    EXPECT_TRUE(lobbyRuns());
+    ASSERT_TRUE(lobbyRuns());
+    EXPECT_EQ(LobbyScene::getRunningLobby()->getOrigin(), "rate");
 }
 
 TEST_F(TableLeavingTest, AChangeOfOpponentLeavesAsksAndBuildsANewTable) {
