@@ -94,8 +94,8 @@ private:
     size_t masksTaken_ = 0;
 };
 
-// Draws `root` into a picture of `size` pixels and writes it as PNG; false with a diagnostic when
-// it cannot be written.
+// Draws `root` into a picture of `size` pixels (the view's frame size, so that the visible area
+// keeps its shape) and writes it as PNG; false with a diagnostic when it cannot be written.
 bool writeSnapshot(engine::Node* root, engine::Size size, const std::string& path);
 
 } // namespace render

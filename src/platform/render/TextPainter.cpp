@@ -74,7 +74,7 @@ TextPainter::Layout& TextPainter::layoutFor(const std::string& text, const Style
     std::string key = style.fontName;
     for (float number : {style.fontSize, box.width, box.height}) {
         key += '\n';
-        key += std::to_string(number);
+        key.append(reinterpret_cast<const char*>(&number), sizeof number);
     }
     key += style.centred ? "\nc\n" : "\nl\n";
     key += text;
