@@ -68,8 +68,8 @@ TEST_F(LobbyTest, TheBannerFollowsInternetAndSession) {
     EXPECT_TRUE(visible({"MidSection", "PlayGlow"}));
 
     // The socket drops: the server banner again; the internet goes: offline.
-    ConnectionManager::getInstance()->onNoSocketConnect();
-    pump.drain();
+    players().setPlayerAuthentication(false);
+    raise(events.SOCKETNOTCONNECTED);
     EXPECT_EQ(lobby().getBanner(), LobbyScene::Banner::Server);
     EXPECT_FALSE(lobby().isPlayEnabled());
     internet(false);

@@ -56,9 +56,10 @@ protected:
         // The unlock levels of the lobby's own table, whatever the shell's defaults.
         shell.setAnswer(shell::mainActivityClassPath, "getUnlockLevels",
                         std::vector<int>{1, 1, 3, 8, 13, 20});
-        // A registration retry reconnects at once, so the retry thread ends after one round.
-        ConnectionManager::getInstance()->setRetryHooks(
-            {[] { ConnectionManager::getInstance()->onSocketConnected(); }, [](std::chrono::seconds) {}});
+        // The watch starts no registration retry thread: it takes the socket for connected. The
+        // lobby asks the session, which asks the platform client, for that.
+        ConnectionManager::getInstance()->setRetryHooks({[] {}, [](std::chrono::seconds) {}});
+        ConnectionManager::getInstance()->onSocketConnected();
         players().getCurrentGameData();
         players().getCurrentPlayerData()->setBalance(100000);
         players().getCurrentSocketNetworkUtil()->connectSocket("any host");
@@ -134,7 +135,10 @@ protected:
     }
     Texts tracked() const { return textsSentTo(shell::mainActivityClassPath, "trackEvent"); }
 
-    void TearDown() override { engine::setLogSink({}); }
+    void TearDown() override {
+        pump.waitFor([] { return !ConnectionManager::getInstance()->isRetrying(); });
+        engine::setLogSink({});
+    }
 
     // The diagnostic lines so far that contain `part`.
     Texts diagnostics(std::string_view part = "") const {
