@@ -1,8 +1,13 @@
 #pragma once
 
-// Stand-ins for the types of the Java native interface, with the same names and shapes, so that
-// code written against them builds unchanged against a real JVM's header. Static methods are
-// answered by JniRegistry instead of a JVM.
+// The types of the Java native interface. Under a JVM (KESTREL_JVM) they are the JDK's own;
+// otherwise stand-ins with the same names and shapes, so that code written against them builds
+// unchanged against the real header. In the stand-in build static methods are answered by
+// JniRegistry instead of a JVM.
+
+#ifdef KESTREL_JVM
+#include <jni.h>
+#else
 
 #include <cstdarg>
 #include <cstdint>
@@ -110,3 +115,5 @@ private:
 
     std::unordered_map<const _jobject*, std::unique_ptr<_jobject>> localReferences_;
 };
+
+#endif // KESTREL_JVM
