@@ -16,7 +16,6 @@ public:
 
     operator JNIEnv*() const { return env_; }
     const JniCallEnv* operator->() const { return this; }
-    explicit operator bool() const { return env_ != nullptr; }
 
     void CallStaticVoidMethod(jclass clazz, jmethodID method, ...) const;
     jboolean CallStaticBooleanMethod(jclass clazz, jmethodID method, ...) const;

@@ -5,7 +5,6 @@
 #include "app/BootMonitor.h"
 #include "app/GameApplication.h"
 #include "core/DeploymentSettings.h"
-#include "core/ManagerConstants.h"
 #include "integration/ReferenceServerTable.h"
 #include "net/ConnectionManager.h"
 #include "net/NetQueueManager.h"
@@ -29,7 +28,6 @@
 #include <mutex>
 #include <numeric>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
