@@ -31,7 +31,6 @@ final class Check {
         }
         System.err.println(test + ": " + (failures.isEmpty() ? "passed" : failures.size() + " failures"));
         System.err.flush();
-        // Halt: the library's threads and singletons live until the process ends, as on a phone.
-        Runtime.getRuntime().halt(failures.isEmpty() ? 0 : 1);
+        System.exit(failures.isEmpty() ? 0 : 1);
     }
 }
