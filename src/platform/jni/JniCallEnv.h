@@ -17,6 +17,10 @@ public:
     operator JNIEnv*() const { return env_; }
     const JniCallEnv* operator->() const { return this; }
 
+    // The calls of the stand-in environment, so that what builds against one builds against both.
+    jclass FindClass(const char* name) const;
+    jmethodID GetStaticMethodID(jclass clazz, const char* name, const char* signature) const;
+
     void CallStaticVoidMethod(jclass clazz, jmethodID method, ...) const;
     jboolean CallStaticBooleanMethod(jclass clazz, jmethodID method, ...) const;
     jint CallStaticIntMethod(jclass clazz, jmethodID method, ...) const;
@@ -40,6 +44,12 @@ public:
 
     jsize GetArrayLength(jarray array) const { return array ? env_->GetArrayLength(array) : 0; }
     jintArray NewIntArray(jsize length) const;
+    jint* GetIntArrayElements(jintArray array, jboolean* isCopy) const {
+        return env_->GetIntArrayElements(array, isCopy);
+    }
+    void ReleaseIntArrayElements(jintArray array, jint* elements, jint mode) const {
+        env_->ReleaseIntArrayElements(array, elements, mode);
+    }
     void GetIntArrayRegion(jintArray array, jsize start, jsize length, jint* buffer) const;
     void SetIntArrayRegion(jintArray array, jsize start, jsize length, const jint* buffer) const;
 

@@ -67,6 +67,23 @@ void JniCallEnv::CallStaticVoidMethodA(jclass clazz, jmethodID method, const jva
     threw(method);
 }
 
+// A class or method that is not there answers null, with the JVM's error cleared.
+jclass JniCallEnv::FindClass(const char* name) const {
+    jclass clazz = env_->FindClass(name);
+    if (!env_->ExceptionCheck())
+        return clazz;
+    env_->ExceptionClear();
+    return nullptr;
+}
+
+jmethodID JniCallEnv::GetStaticMethodID(jclass clazz, const char* name, const char* signature) const {
+    jmethodID method = clazz ? env_->GetStaticMethodID(clazz, name, signature) : nullptr;
+    if (!env_->ExceptionCheck())
+        return method;
+    env_->ExceptionClear();
+    return nullptr;
+}
+
 jstring JniCallEnv::NewStringUTF(const char* modifiedUtf8) const {
     jstring string = env_->NewStringUTF(modifiedUtf8);
     return threw(nullptr) ? nullptr : string;
