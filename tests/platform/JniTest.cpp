@@ -62,6 +62,22 @@ TEST_F(JniTest, AMethodIsMissingUntilRegisteredAndAfterRemoval) {
     EXPECT_EQ(info.env->CallStaticIntMethod(info.classID, info.methodID), 0);
 }
 
+TEST_F(JniTest, AnObserverSeesEachLookupWithItsOutcomeUntilRemoved) {
+    add("getInitBalance", "()I", [](JNIEnv*, std::span<const jvalue>) { return none(); });
+    std::vector<std::string> seen;
+    JniHelper::setLookupObserver([&](const engine::JniLookup& lookup) {
+        seen.push_back(lookup.classPath + " " + lookup.name + lookup.signature +
+                       (lookup.found ? " found" : " missing"));
+    });
+    JniMethodInfo info;
+    JniHelper::getStaticMethodInfo(info, activity, "getInitBalance", "()I");
+    JniHelper::getStaticMethodInfo(info, activity, "getInitBalance", "()F");
+    JniHelper::setLookupObserver({});
+    JniHelper::getStaticMethodInfo(info, activity, "getInitBalance", "()I");
+    EXPECT_EQ(seen, (std::vector<std::string>{std::string(activity) + " getInitBalance()I found",
+                                              std::string(activity) + " getInitBalance()F missing"}));
+}
+
 TEST_F(JniTest, MalformedSignaturesAreRefused) {
     auto method = [](JNIEnv*, std::span<const jvalue>) { return none(); };
     for (const char* signature : {"", "I", "(I", "(Q)V", "(L;)V", "(I)", "(I)VV", "([)V"}) {

@@ -41,6 +41,11 @@ public final class Texts {
                 check.equal(text, Recorder.calls("trackEvent").get(0).arguments.get(0), "the event reaching Java");
             }
         }
+        // A lone surrogate is no character: the library holds U+FFFD in its place, as a JVM decodes it.
+        String lone = "a\uD800b\uDC00";
+        check.that(Arrays.equals("a\uFFFDb\uFFFD".getBytes(StandardCharsets.UTF_8), Native.utf8Of(lone)),
+                "a lone surrogate did not become U+FFFD");
+        check.equal("a\uFFFDb\uFFFD", Native.echo(lone), "a lone surrogate and back");
         check.finish("Texts");
     }
 }
