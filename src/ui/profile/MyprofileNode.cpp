@@ -14,6 +14,7 @@
 #include "platform/engine/UserDefault.h"
 #include "platform/plugins/SocialLoginPlugin.h"
 #include "player/PlayerDataManager.h"
+#include "ui/player/PlayerNodeController.h"
 #include "ui/profile/MyprofileNodeController.h"
 
 #include <algorithm>
@@ -67,8 +68,12 @@ void setTouchable(engine::Node* root, bool touchable) {
 }
 
 // The lobby's player panel shows the same picture and name.
-void tellPlayerPanelImage(const std::string&) {}
-void tellPlayerPanelName() {}
+void tellPlayerPanelImage(const std::string& avatarName) {
+    PlayerNodeController::getInstance()->setImage(avatarName);
+}
+void tellPlayerPanelName() {
+    PlayerNodeController::getInstance()->setNameValue();
+}
 
 std::string socialPicturePath() {
     return engine::FileUtils::getInstance()->getWritablePath() + text(MyprofileNode::_names.SOCIAL_PICTURE);
@@ -161,6 +166,10 @@ void MyprofileNode::addCustomListener() {
             background->addChild(keep);
         }
         picture->setPosition(PLAIN_PICTURE_POSITION);
+        if (plainPictureScale_ > 0) {
+            picture->setContentSize(plainPictureSize_);
+            picture->setScale(plainPictureScale_);
+        }
         if (pictureFrame_) {
             pictureFrame_->removeFromParent();
             pictureFrame_ = nullptr;
@@ -426,6 +435,10 @@ void MyprofileNode::setfBImageForPlayer() {
     if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) {
         panelkit::log(OWNER, "the social picture is not a picture");
         return;
+    }
+    if (picture->getParent() == background) {
+        plainPictureSize_ = picture->getContentSize();
+        plainPictureScale_ = picture->getScale();
     }
     showPicture(picture, path);
     const engine::Size natural(static_cast<float>(texture->getPixelsWide()),

@@ -119,6 +119,9 @@ private:
     engine::RefPtr<engine::ActionTimeline> timeline_;
     engine::RefPtr<engine::ActionTimeline> arrowTimeline_;
     engine::RefPtr<engine::ClippingNode> pictureFrame_;
+    // The picture's own size and scale, put back when the social frame goes.
+    engine::Size plainPictureSize_;
+    float plainPictureScale_ = 0;
     std::string chosenAvatar_;
     panelkit::EventListeners listeners_;
 };

@@ -1,6 +1,7 @@
 #include "ui/profile/MyprofileNodeController.h"
 
 #include "ui/PanelKit.h"
+#include "ui/player/PlayerNodeController.h"
 #include "ui/profile/MyprofileNode.h"
 
 #include <memory>
@@ -17,8 +18,11 @@ std::unique_ptr<MyprofileNodeController>& instance() {
 } // namespace
 
 MyprofileNodeController* MyprofileNodeController::getInstance() {
-    if (!instance())
+    if (!instance()) {
         instance() = std::make_unique<MyprofileNodeController>();
+        // A tap on the lobby's player panel opens the profile.
+        PlayerNodeController::setProfileOpener([] { MyprofileNodeController::getInstance()->showMyProfile(); });
+    }
     return instance().get();
 }
 
