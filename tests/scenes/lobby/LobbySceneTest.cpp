@@ -148,10 +148,16 @@ TEST_F(LobbyTest, TheFirstRunPaysTheWelcomeBonusOnceThenOffersThePracticeHand) {
     pump.advance(2.0);
     EXPECT_FALSE(visible({"WelcomeBonus"}));
     EXPECT_TRUE(visible({"InviteFriends"}));
+
     EXPECT_EQ(lobby().getBanner(), LobbyScene::Banner::Hidden);
     EXPECT_FALSE(visible({"PracticePopup"}));
     pump.advance(3.0);
     ASSERT_TRUE(visible({"PracticePopup"}));
+    // Paid through the balance panel, which has counted up to the new balance.
+    auto* shown =
+        dynamic_cast<engine::ui::Text*>(node({"ButtonsPanel", "BalanceHolder", "BalanceNode", "Balance"}));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getString(), "6000");
 
     tap({"PracticePopup", "BackToLobby", "NoBtn"});
     pump.advance(0.6);
@@ -298,7 +304,8 @@ TEST_F(LobbyTest, TheShortcutsOpenTheirPanels) {
         const char* button;
         const char* panel;
     };
-    const Case cases[] = {{"Settings", "SettingnewNode"},
+    const Case cases[] = {{"Buy Coins", "BuyScreen"},
+                          {"Settings", "SettingnewNode"},
                           {"Help", "HelpNew"},
                           {"InviteFriends", "InviteFriend"},
                           {"LeaderBoard", "LeaderBoardFinal"}};
