@@ -111,10 +111,14 @@ bool PracticeScene::loadSceneFile() {
     engine::ui::Helper::doLayout(sceneNode_.get());
     sceneNode_->runAction(mainTimeline_);
     if (visible.width / visible.height >= WIDE_BACKGROUND_RATIO) {
-        auto* holder = find(sceneNode_.get(), _sceneNodes.background);
-        if (auto* image =
-                dynamic_cast<engine::ui::ImageView*>(holder ? find(holder, _sceneNodes.background) : nullptr))
+        auto* holder = sceneNode_->getChildByName(_sceneNodes.background);
+        auto* image =
+            holder ? holder->getChildByName<engine::ui::ImageView>(_sceneNodes.background) : nullptr;
+        if (image)
             image->loadTexture(text(_animationNames.wideBackground));
+        else
+            diagnose("practice scene \"" + sceneFileName_ +
+                     "\": no image \"Background\" inside \"Background\"");
     }
     addChild(sceneNode_);
     return true;

@@ -17,6 +17,8 @@
 #include "scenes/practice/PracticeScript.h"
 #include "services/LpIosBridge.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -49,6 +51,14 @@ protected:
 
     static PlayerDataManager* players() { return PlayerDataManager::getInstance(); }
     static int balance() { return players()->getCurrentPlayerData()->getBalance(); }
+
+    // Scene files written by the test are found before those of res/.
+    void writeScene(const std::string& file, const std::string& content) {
+        std::filesystem::create_directories((resources.path() / file).parent_path());
+        std::ofstream(resources.path() / file) << content;
+        engine::FileUtils::getInstance()->setSearchPaths({resources.str(), "res"});
+        engine::SceneReader::purgeCache();
+    }
 
     void start(engine::Size visible = {1334, 750}) {
         engine::testing::Pump::setUpView(visible);
@@ -121,6 +131,7 @@ protected:
     }
 
     TempDir writable;
+    TempDir resources;
     engine::testing::Pump pump;
     PracticeScene* practice = nullptr;
     std::vector<std::string> diagnostics;

@@ -1,9 +1,13 @@
 #include "CardNames.h"
 #include "PracticeSceneFixture.h"
 #include "cards/CardSequence.h"
+#include "platform/engine/ImageView.h"
 #include "platform/engine/Sprite.h"
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -76,16 +80,21 @@ protected:
         }
     }
 
-    void walk(bool wrongTaps) {
+    void walk(bool wrongTaps, const std::map<std::string, std::string>& renamed = {},
+              const std::function<void()>& afterProceed = nullptr) {
+        const int staked = balance() - PracticeScene::PRACTICE_STAKE;
         proceed();
+        if (afterProceed)
+            afterProceed();
         for (const Tap& tap : kHand) {
             SCOPED_TRACE(tap.node);
             Widget* offered = waitForOffer();
             ASSERT_NE(offered, nullptr) << "no single script node is offered";
-            EXPECT_EQ(offered->getName(), tap.node);
+            const auto name = renamed.find(tap.node);
+            EXPECT_EQ(offered->getName(), name == renamed.end() ? tap.node : name->second);
             EXPECT_NE(shownHint().find(tap.hint), std::string::npos) << shownHint();
             EXPECT_TRUE(pointedAt(offered));
-            EXPECT_EQ(balance(), START_BALANCE - PracticeScene::PRACTICE_STAKE);
+            EXPECT_EQ(balance(), staked);
             if (wrongTaps) {
                 const Moment before = moment();
                 tapWrongly(offered);
@@ -150,6 +159,36 @@ TEST_F(PracticeSceneTest, TheAuthoredHandIsWalkedFromProceedToPlayNow) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "PRACTICE_COMPLETED"), 1);
 }
 
+TEST_F(PracticeSceneTest, EveryLayoutPlaysTheWholeHand) {
+    struct Case {
+        engine::Size visible;
+        const char* file;
+        const char* background;
+    };
+    const Case cases[] = {
+        {{1000, 750}, "PracticeSceneIpad.csb", "Common/Graphics And Particles/TableFelt.jpg"},
+        {{1125, 750}, "AndroidPracticeScene960x640.csb", "Backgroud/Graphics And Particles/Background2.jpg"},
+        {{1200, 750}, "AndroidPracticeScene1280x800.csb", "Backgroud/Graphics And Particles/Background2.jpg"},
+        {{1280, 750}, "AndroidPracticeScene1024x600.csb", "Backgroud/Graphics And Particles/Background2.jpg"},
+    };
+    int paid = START_BALANCE;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        start(c.visible);
+        EXPECT_EQ(practice->getSceneFileName(), c.file);
+        auto* background = node("Background")->getChildByName<engine::ui::ImageView>("Background");
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->getTextureFile(), c.background);
+        walk(false);
+        pump.advance(2.5);
+        paid += PracticeScene::PRACTICE_WIN - PracticeScene::PRACTICE_STAKE;
+        EXPECT_EQ(balance(), paid);
+        pump.tap(widget("PlayNowBtn"));
+        pump.advance(0.1);
+        ASSERT_NE(LobbyScene::getRunningLobby(), nullptr);
+    }
+}
+
 TEST_F(PracticeSceneTest, TapsTheHintsDoNotAskForChangeNothing) {
     start();
     walk(true);
@@ -181,6 +220,130 @@ TEST_F(PracticeSceneTest, TheCardsLaidInTheBoxesAreMelds) {
             wanted.push_back(card.getCardNumber());
         EXPECT_EQ(numbers, wanted);
     }
+}
+
+TEST_F(PracticeSceneTest, TheQuitPopupLeavesForTheLobbyWithoutARefund) {
+    struct Case {
+        const char* label;
+        bool playing;
+        int balanceAfter;
+    };
+    for (const Case& c :
+         {Case{"from the introduction", false, START_BALANCE},
+          Case{"in the middle of the hand", true, START_BALANCE - PracticeScene::PRACTICE_STAKE}}) {
+        SCOPED_TRACE(c.label);
+        players()->getCurrentPlayerData()->setBalance(START_BALANCE);
+        start();
+        if (c.playing) {
+            proceed();
+            pump.tap(waitForOffer());
+        }
+        pump.tap(widget("BackBtn"));
+        pump.advance(0.5);
+        auto* popup = node("BackToLobby");
+        ASSERT_TRUE(popup->isVisibleOnScreen());
+        EXPECT_EQ(dynamic_cast<engine::ui::Text*>(node("Message"))->getString(), "Quit the practice game?");
+        pump.tap(widget("LeaveOkBtn"));
+        pump.advance(0.1);
+        ASSERT_NE(LobbyScene::getRunningLobby(), nullptr);
+        EXPECT_EQ(LobbyScene::getRunningLobby()->getOrigin(), "game");
+        EXPECT_EQ(balance(), c.balanceAfter);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "PRACTICE_COMPLETED"), 0);
+    }
+}
+
+TEST_F(PracticeSceneTest, CancellingTheQuitPopupLetsPlayGoOnAndNoTapReachesTheHandWhileItShows) {
+    start();
+    proceed();
+    Widget* draw = waitForOffer();
+    ASSERT_NE(draw, nullptr);
+    pump.tap(widget("BackBtn"));
+    pump.advance(0.5);
+    // The popup covers the table: the tap the hint asks for does not reach the deck.
+    pump.tap(draw);
+    pump.advance(1.0);
+    EXPECT_TRUE(draw->isTouchEnabled());
+    EXPECT_EQ(offeredScripts(), std::vector<Widget*>{draw});
+
+    pump.tap(widget("LeaveCancelBtn"));
+    pump.advance(0.5);
+    EXPECT_FALSE(node("BackToLobby")->isVisible());
+    EXPECT_FALSE(widget("LeaveOkBtn")->isTouchEnabled());
+    EXPECT_FALSE(widget("LeaveCancelBtn")->isTouchEnabled());
+    EXPECT_EQ(balance(), START_BALANCE - PracticeScene::PRACTICE_STAKE);
+
+    pump.tap(draw);
+    Widget* spread = waitForOffer();
+    ASSERT_NE(spread, nullptr);
+    EXPECT_EQ(spread->getName(), kHand[1].node);
+    // And the popup opens again.
+    pump.tap(widget("BackBtn"));
+    pump.advance(0.5);
+    EXPECT_TRUE(node("BackToLobby")->isVisibleOnScreen());
+}
+
+// Script names with malformed steps, and script nodes with nothing valid: each malformed step is
+// named once in the diagnostics when the scene is built, and the hand still plays to the end.
+TEST_F(PracticeSceneTest, MalformedScriptStepsAreSkippedOnceEachAndTheHandCanStillBeFinished) {
+    const std::map<std::string, std::string> renamed = {
+        {"S01,0-SetFound,50", "S01,0--SetFound,50-Nope,10"},  // empty, missing
+        {"P02,0-DiscardHint1,0", "P02,0-Zzz-DiscardHint1,0"}, // no comma
+        {"K03,0-TapAgain1,0", "K03,0-Bad,1,2-TapAgain1,0"},   // two commas
+        {"KD4,0-MiaDraws1,100-MiaDiscards1,100", "KD4,0-MiaDraws1,100-Oops,-5-MiaDiscards1,100"}, // negative
+        {"R05,0-RunFound,50", "R05,0-RunFound,50-Late,abc"}, // not a number
+    };
+    const std::map<std::string, int> expectedDiagnostics = {
+        {"S01,0--SetFound,50-Nope,10", 2},
+        {"P02,0-Zzz-DiscardHint1,0", 1},
+        {"K03,0-Bad,1,2-TapAgain1,0", 1},
+        {"KD4,0-MiaDraws1,100-Oops,-5-MiaDiscards1,100", 1},
+        {"R05,0-RunFound,50-Late,abc", 1},
+        {"QQQ,xyz", 1},
+        {"WWW,0-", 2},
+    };
+    std::ifstream in(std::string(KESTREL_SOURCE_DIR) + "/res/PracticeScene.csb");
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [from, to] : renamed)
+        for (size_t at = file.find('"' + from + '"'); at != std::string::npos;
+             at = file.find('"' + from + '"', at))
+            file.replace(at + 1, from.size(), to);
+    // Two tap nodes with no valid step, shown over the felt from the start.
+    const std::string extra =
+        R"({"name": "QQQ,xyz", "type": "Widget", "size": [80, 80], "position": [100, 400],
+                                  "touchEnabled": true},
+                                 {"name": "WWW,0-", "type": "Widget", "size": [80, 80], "position": [1230, 400],
+                                  "touchEnabled": true}, )";
+    const std::string anchor = R"("children": [)";
+    file.insert(file.find(anchor) + anchor.size(), extra);
+    writeScene("PracticeScene.csb", file);
+
+    start();
+    for (const auto& [name, count] : expectedDiagnostics) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::count_if(diagnostics.begin(), diagnostics.end(),
+                                [&](const std::string& line) {
+                                    return line.find('"' + name + '"') != std::string::npos;
+                                }),
+                  count);
+    }
+    const size_t built = diagnostics.size();
+    walk(false, renamed, [&] {
+        pump.advance(0.5);
+        pump.tap(widget("QQQ,xyz"));
+        pump.tap(widget("WWW,0-"));
+        EXPECT_FALSE(widget("QQQ,xyz")->isTouchEnabled());
+    });
+    pump.advance(2.5);
+    EXPECT_EQ(balance(), START_BALANCE - PracticeScene::PRACTICE_STAKE + PracticeScene::PRACTICE_WIN);
+    pump.tap(widget("PlayNowBtn"));
+    pump.advance(0.1);
+    ASSERT_NE(LobbyScene::getRunningLobby(), nullptr);
+    EXPECT_EQ(LobbyScene::getRunningLobby()->getOrigin(), "practice");
+    // Parsed once, when the scene was built: the taps add no diagnostic about the scripts.
+    EXPECT_EQ(std::count_if(
+                  diagnostics.begin() + built, diagnostics.end(),
+                  [](const std::string& line) { return line.find("practice script") != std::string::npos; }),
+              0);
 }
 
 } // namespace
