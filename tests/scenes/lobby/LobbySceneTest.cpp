@@ -323,3 +323,44 @@ TEST_F(LobbyTest, TheShortcutsOpenTheirPanels) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LobbyTest, PointerHintsForPlayAfterPracticeAndForTheProfileAfterAGame) {
+    players().getCurrentGameData()->setGamesPlayed(1);
+    receive(AUTHENTICATED);
+    enterAndSettle("practice");
+    EXPECT_TRUE(visible({"ProfilePointer"}));
+    EXPECT_FALSE(visible({"MidSection", "Pointer"}));
+    pump.advance(5.0);
+    EXPECT_TRUE(visible({"MidSection", "Pointer"}));
+    // Play takes both hints away.
+    tap({"MidSection", "PlayNow"});
+    pump.advance(0.1);
+    EXPECT_FALSE(visible({"MidSection", "Pointer"}));
+    EXPECT_FALSE(visible({"ProfilePointer"}));
+
+    // Once the profile panel has been seen, no more profile hint.
+    store().setBoolForKey("PROFILE_HAND_SHOWN", true);
+    enterAndSettle("game");
+    EXPECT_FALSE(visible({"ProfilePointer"}));
+}
+
+TEST_F(LobbyTest, YesToThePracticeOfferOpensThePracticeTable) {
+    store().setBoolForKey("bonusButton", false);
+    receive(AUTHENTICATED);
+    enterAndSettle("loader");
+    pump.advance(2.5);
+    tap({"WelcomeBonus", "CollectButton"});
+    pump.advance(2.0 + 0.7 + 3.0);
+    ASSERT_TRUE(visible({"PracticePopup"}));
+    tap({"PracticePopup", "BackToLobby", "YesBtn"});
+    pump.advance(1.0);
+    auto* running = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(running->getName(), "PracticeScene");
+    const auto events = tracked();
+    EXPECT_NE(std::find(events.begin(), events.end(), "PRACTICE_START"), events.end());
+}
+
+} // namespace
