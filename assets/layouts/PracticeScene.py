@@ -223,7 +223,7 @@ table.append(tracked({"name": "GamePot", "type": "Node", "position": [330, 125],
                           image("Chips2", COMMON + "ChipRed.png", (16, 26), (60, 60)),
                           label("Pot", "Pot $ 200", (0, -32), 22, GOLD),
                       ]}, "Table/GamePot"))
-table.append(tracked({"name": "MidMessage", "type": "Node", "position": [0, 125], "opacity": 0,
+table.append(tracked({"name": "MidMessage", "type": "Node", "position": [0, -20], "opacity": 0,
                       "cascadeOpacity": True, "children": [
                           image("Shade", COMMON + "Blackout.png", (0, 0), (560, 150), opacity=170),
                           label("Looking", "Looking for an opponent...", (0, 35), 30),
@@ -231,7 +231,7 @@ table.append(tracked({"name": "MidMessage", "type": "Node", "position": [0, 125]
                       ]}, "Table/MidMessage"))
 S.register("Table/MidMessage/Looking", visible=True)
 S.register("Table/MidMessage/Joined", visible=False)
-table.append(tracked(sprite("InfiniteProgress", "LoaderScene/LoaderInfiniteNode1/Spinner.png", (0, 95),
+table.append(tracked(sprite("InfiniteProgress", "LoaderScene/LoaderInfiniteNode1/Spinner.png", (0, -50),
                             1.0, visible=False), "Table/InfiniteProgress"))
 table.append(tracked(image("MeldGlow", ART + "MeldFrame.png", (0, HAND_Y), (240, 156), visible=False),
                      "Table/MeldGlow"))
@@ -272,7 +272,8 @@ HINTS = {
     "Hint08": "Discard the Queen of spades: tap it.",
     "Hint09": "Tap the Queen again to discard it.",
     "Hint10": "Mia's turn again. Watch what she does.",
-    "Hint11": "Mia laid three Jacks in a box. Your turn: tap the closed deck.",
+    "Hint10b": "Mia spreads three Jacks. Any player may add cards to any box.",
+    "Hint11": "Your turn: tap the closed deck to draw a card.",
     "Hint12": "2, 3, 4 of clubs: another run. Tap SPREAD.",
     "Hint13": "Last card: your Jack of diamonds fits Mia's Jacks. Tap it.",
     "Hint14": "Tap HIT to add it to her box and empty your hand.",
@@ -557,6 +558,7 @@ with S.animation("MiaDraws2", 30):
 
 # Mia spreads three Jacks into the third box.
 with S.animation("MiaSpreads", 44):
+    hint("Hint10b")
     for slot, (back, jack) in enumerate([("Back09", "MiaJS"), ("Back10", "MiaJH"), ("Back11", "MiaJC")]):
         S.hide("Table/" + back)
         S.set("Table/" + jack, "position", [fan_x(8 + slot), FAN_Y])
