@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace render {
 namespace {
@@ -57,7 +58,8 @@ void TextPainter::lay(Layout& entry, const std::string& text, const Style& style
     pango_layout_set_alignment(entry.layout, style.centred ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
     wrapWidth = std::min(wrapWidth, 100000.0f);
     if (wrapWidth > 0) {
-        pango_layout_set_width(entry.layout, static_cast<int>(wrapWidth * PANGO_SCALE));
+        // Rounded up, so that a box measured from the text itself never wraps it.
+        pango_layout_set_width(entry.layout, static_cast<int>(std::ceil(wrapWidth * PANGO_SCALE)) + 1);
         pango_layout_set_wrap(entry.layout, PANGO_WRAP_WORD);
     }
     pango_layout_set_text(entry.layout, text.data(), static_cast<int>(text.size()));

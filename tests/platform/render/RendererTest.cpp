@@ -385,6 +385,23 @@ TEST_F(RendererTest, DrawsTextInsideItsBox) {
     renderer.draw(root);
     EXPECT_GT(at({100, 50}).r, 128);
     EXPECT_TRUE(near(at({70, 50}), kBlack));
+
+    // ... and keeps its words on one line.
+    text->setString("TWO WORDS");
+    text->setFontSize(20);
+    renderer.draw(root);
+    int top = kHeight, bottom = -1, left = kWidth, right = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (renderer.pixelAt(x, y).r > 100) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_LT(bottom - top, 24);
+    EXPECT_GT(right - left, 90);
+    EXPECT_NEAR((left + right) / 2.0, 100, 3);
 }
 
 TEST_F(RendererTest, DrawsAButtonByItsState) {
