@@ -273,9 +273,12 @@ void LeaderBoardFinal::onLeaderboardLoadComplete(const rapidjson::Document& docu
     ServerAnswer answer(document);
     if (answer.result() != "1")
         return;
-    for (size_t league = 0; league < kLeagues.size(); ++league)
-        if (auto* entries = answer.array(_names.LEAGUE_KEYS[league]))
-            fillLeague(league, *entries);
+    // A league the answer lacks (or spoils) shows no players rather than the scene's placeholders.
+    const rapidjson::Value none(rapidjson::kArrayType);
+    for (size_t league = 0; league < kLeagues.size(); ++league) {
+        auto* entries = answer.array(_names.LEAGUE_KEYS[league]);
+        fillLeague(league, entries ? *entries : none);
+    }
     stopInfiniteLoader();
 }
 
