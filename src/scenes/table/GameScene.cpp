@@ -25,6 +25,7 @@
 #include "scenes/table/HandDisplay.h"
 #include "scenes/table/OpponentFans.h"
 #include "scenes/table/SpreadHitButtons.h"
+#include "scenes/table/TableParts.h"
 #include "scenes/table/TableSeats.h"
 #include "scenes/table/TableSounds.h"
 #include "scenes/table/TurnTimers.h"
@@ -121,6 +122,7 @@ void GameScene::onEnter() {
         faceSet_ = std::string(texts.bigFaceSet);
     chooseSceneFile();
     recordDecks();
+    tableParts_ = std::make_unique<TableParts>(*this);
     timers_->createTimelines();
     for (auto& box : state_.spreadBoxNodes)
         box.clear();
@@ -502,13 +504,17 @@ void GameScene::regCustomEventListener() {
     add(events.IAPFAIL, [this] { goToLobby(LobbyScene::_origins.GAME); });
     add(events.IAPCANCEL, [this] { goToLobby(LobbyScene::_origins.GAME); });
     add(events.PAUSE_GAME_FAIL, [this] { goToLobby(LobbyScene::_origins.RESTORE_FAIL); });
+    add(events.IAPUNVERIFIED, [this] {
+        if (rootNode && tableParts_)
+            tableParts_->alerts().showPurchaseFailed();
+    });
 }
 
 void GameScene::removeCustomEventListener() {
     auto* dispatcher = getEventDispatcher();
     for (auto name : {events.SOCKETNOTCONNECTED, events.INTERNETNOTCONNECTED, events.SORT_UPDATED,
                       events.CARD_UPDATED, events.IAPSUCCESS, events.IAPFAIL, events.IAPCANCEL,
-                      events.PAUSE_GAME_FAIL})
+                      events.PAUSE_GAME_FAIL, events.IAPUNVERIFIED})
         dispatcher->removeCustomEventListeners(name);
     eventListeners_.clear();
 }

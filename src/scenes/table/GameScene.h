@@ -26,6 +26,7 @@ class HandDisplay;
 class SpreadHitButtons;
 class TurnTimers;
 class OpponentFans;
+class TableParts;
 
 namespace engine {
 class EventListenerCustom;
@@ -210,6 +211,8 @@ public:
     SpreadHitButtons& spreadHitButtons() { return *spreadHit_; }
     TurnTimers& timers() { return *timers_; }
     OpponentFans& fans() { return *fans_; }
+    // Spread boxes, end of hand, chat, leaving, alerts, pictures, restore; null before entering.
+    TableParts* tableParts() { return tableParts_.get(); }
     // The card face set folder, "Card1/" or "Card2/".
     const std::string& cardFaceSet() const { return faceSet_; }
 
@@ -262,6 +265,7 @@ private:
     std::unique_ptr<SpreadHitButtons> spreadHit_;
     std::unique_ptr<TurnTimers> timers_;
     std::unique_ptr<OpponentFans> fans_;
+    std::unique_ptr<TableParts> tableParts_;
 
     int owedCompletions_ = 0;
     bool readyOwed_ = false;

@@ -48,8 +48,8 @@ std::function<void()> whenAll(size_t count, std::function<void()> done) {
 
 } // namespace
 
-SpreadBoxes::SpreadBoxes(Node* host, float cardScale, Listener& listener)
-    : host(host), cardScale(cardScale), listener(listener) {}
+SpreadBoxes::SpreadBoxes(Node* host, float cardScale, bool& hitPending, Listener& listener)
+    : host(host), cardScale(cardScale), listener(listener), hitPending(hitPending) {}
 
 const std::vector<RefPtr<Node>>& SpreadBoxes::boxNodes(int box) const {
     static const Nodes none;
@@ -189,6 +189,7 @@ void SpreadBoxes::doSpread(int box) {
             if (Node* group = card->getChildByName(marker))
                 group->setVisible(false);
         target.push_back(meld[i]);
+        listener.boxesChanged();
         landCard(card, {start.x + static_cast<float>(i) * CARD_SPACING, start.y}, landed);
     }
     tablenodes::playSound(_names.cardOutSound);
@@ -236,6 +237,7 @@ void SpreadBoxes::onOpponentSpread(int box, const CardList& cards, int tablePosi
             card->setLocalZOrder(static_cast<int>(i) + 1);
             target.push_back(card);
             moving.push_back(card);
+            listener.boxesChanged();
         }
         if (moving.empty()) {
             listener.rearrangeOpponentFan(tablePosition);
@@ -348,6 +350,7 @@ void SpreadBoxes::hit(int box, RefPtr<Node> card, float step, bool inFront) {
         if (Node* group = card->getChildByName(marker))
             group->setVisible(false);
     target.insert(inFront ? target.begin() : target.end(), card);
+    listener.boxesChanged();
     landCard(card.get(), place, [this] { playerCardsLanded(); });
     tablenodes::playSound(_names.cardOutSound);
 }
@@ -379,6 +382,7 @@ void SpreadBoxes::opponentHit(int box, const Card& face, int tablePosition, floa
     const Vec2 place = edge->getPosition() + Vec2(inFront ? -step : step, 0);
     card->setLocalZOrder(edge->getLocalZOrder() + (inFront ? -1 : 1));
     target.insert(inFront ? target.begin() : target.end(), card);
+    listener.boxesChanged();
     Node* raw = card.get();
     landCard(raw, place, [this, raw, tablePosition] {
         flip(raw, [this, tablePosition] { listener.rearrangeOpponentFan(tablePosition); });
@@ -415,6 +419,7 @@ void SpreadBoxes::restoreBox(int box, const CardList& cards) {
         listener.addCardTouch(node.get());
         target.push_back(node);
     }
+    listener.boxesChanged();
 }
 
 void SpreadBoxes::hideAllCards() {

@@ -72,10 +72,13 @@ public:
         virtual void knock() = 0;
         // The spread button check, then the hit button check.
         virtual void checkSpreadAndHit() = 0;
+        // A box gained or lost cards.
+        virtual void boxesChanged() {}
     };
 
-    // `host` runs the boxes' delays; the markers are looked up below it.
-    SpreadBoxes(engine::Node* host, float cardScale, Listener& listener);
+    // `host` runs the boxes' delays; the markers are looked up below it. `hitPending` is the
+    // table's mark of a hit sent and not yet shown, which a new turn also clears.
+    SpreadBoxes(engine::Node* host, float cardScale, bool& hitPending, Listener& listener);
 
     // 0.45 on the tablet layout, else 0.55 × 0.7.
     static float cardScaleFor(bool tabletLayout) {
@@ -128,5 +131,5 @@ private:
     float cardScale;
     Listener& listener;
     std::array<Nodes, BOX_COUNT> spreadBoxNodes;
-    bool hitPending = false;
+    bool& hitPending;
 };

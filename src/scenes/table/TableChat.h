@@ -17,7 +17,7 @@ struct ChatPhrase {
 
 // The scene names the chat looks up.
 struct TableChatNames {
-    std::string_view chatBtn = "Buttons/ChatBtn/ChatBtn";
+    std::string_view chatBtn = "Buttons/ChatBtn";
     std::string_view chatPopup = "ChatPopup";
     std::string_view chatBg = "ChatBg";
     std::string_view closeBtn = "CloseBtn";

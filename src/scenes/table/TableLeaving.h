@@ -11,7 +11,7 @@ class GameState;
 
 // The scene names leaving the table looks up.
 struct TableLeavingNames {
-    std::string_view backBtn = "Buttons/BackBtn/BackBtn";
+    std::string_view backBtn = "Buttons/BackBtn";
     std::string_view backToLobby = "BackToLobby";
     std::string_view leaveOk = "BackToLobby/BackToLobby/LeaveOkBtn";
     std::string_view leaveCancel = "BackToLobby/BackToLobby/LeaveCancelBtn";

@@ -27,7 +27,7 @@ protected:
         }
         add(layout, "SpreadRow1Left", {100, 400});
         opponentLayout = add(root.get(), "OpponentCards", {300, 650});
-        boxes = std::make_unique<SpreadBoxes>(root.get(), SpreadBoxes::cardScaleFor(false), *this);
+        boxes = std::make_unique<SpreadBoxes>(root.get(), SpreadBoxes::cardScaleFor(false), hitPending, *this);
     }
 
     // The hand as card nodes in the layout, grouped by the meld finder.
@@ -80,6 +80,7 @@ protected:
     Node* opponentLayout = nullptr;
     std::vector<Node*> hand;
     std::vector<Node*> fan;
+    bool hitPending = false;
     std::unique_ptr<SpreadBoxes> boxes;
     std::vector<int> fanRearranged;
     int touchesAdded = 0;

@@ -15,7 +15,7 @@ protected:
         TablePartTest::SetUp();
         auto button = engine::ui::Button::create();
         button->setName("ChatBtn");
-        add(add(root.get(), "Buttons"), "ChatBtn")->addChild(button);
+        add(root.get(), "Buttons")->addChild(button);
         add(root.get(), "ChatPopup", {667, 375}, "ChatPopup And Messages/ChatPopup.csb")->setVisible(false);
         for (int position = 1; position <= 3; ++position)
             add(root.get(), "MessagePlayer" + std::to_string(position), {}, "ChatPopup And Messages/Message.csb")
@@ -87,7 +87,7 @@ TEST_F(TableChatTest, TheCloseButtonOrAnyOtherChildJustClosesThePopup) {
 TEST_F(TableChatTest, AFinishedHandSwitchesTheChatOff) {
     chat->enableChatButton();
     chat->disableChatButton();
-    auto* button = node("Buttons")->getChildByName("ChatBtn")->getChildByName<engine::ui::Button>("ChatBtn");
+    auto* button = node("Buttons")->getChildByName<engine::ui::Button>("ChatBtn");
     EXPECT_FALSE(button->isTouchEnabled());
     EXPECT_FALSE(button->isEnabled());
     for (const char* name : {"M1", "M6", "CloseBtn"})

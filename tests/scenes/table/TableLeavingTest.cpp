@@ -13,10 +13,9 @@ class TableLeavingTest : public TablePartTest, public TableLeaving::Listener {
 protected:
     void SetUp() override {
         TablePartTest::SetUp();
-        Node* back = add(add(root.get(), "Buttons"), "BackBtn");
         auto button = engine::ui::Button::create();
         button->setName("BackBtn");
-        back->addChild(button);
+        add(root.get(), "Buttons")->addChild(button);
         add(root.get(), "BackToLobby", {667, 375}, "BackToLobby/BackToLobby.csb")->setVisible(false);
         add(root.get(), "RateUsPopup", {667, 375}, "RateUs/RateUs.csb")->setVisible(false);
         leaving = std::make_unique<TableLeaving>(root.get(), scene.get(), *this);
