@@ -87,7 +87,8 @@ public:
         shown("onGameSyncTurnStart(" + std::to_string(position) + ")", [this, position] {
             if (position != 1)
                 return;
-            if (table().isFetchedCompleted())
+            // A hand emptied by the discard before the line went down only waits for the knock.
+            if (table().isFetchedCompleted() || table().getPlayerCards().empty())
                 playNextMove();
             else
                 draw();

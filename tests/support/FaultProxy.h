@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <netinet/in.h>
@@ -11,14 +12,19 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
-// A relay on 127.0.0.1 between the game's socket client and the reference server that notes
-// every line passing in either direction and can cut the connection as a network would. One
-// connection at a time: a new one from the client replaces the current pair.
-class ReferenceServerLink {
+// A relay on 127.0.0.1 between the game's socket client and a server that notes every line
+// passing in either direction and misbehaves as a network does on request: it cuts the line,
+// drops it after the n-th line in one direction, stalls, delays and splits writes down to single
+// bytes. It never duplicates nor reorders anything. One connection at a time: a new one from the
+// client replaces the current pair.
+class FaultProxy {
 public:
-    explicit ReferenceServerLink(int serverPort) : serverPort_(serverPort) {
+    enum class Way { FromServer, FromClient };
+
+    explicit FaultProxy(int serverPort) : serverPort_(serverPort) {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         const int reuse = 1;
         setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
@@ -32,7 +38,7 @@ public:
             wake_[0] = wake_[1] = -1;
         thread_ = std::thread([this] { run(); });
     }
-    ~ReferenceServerLink() {
+    ~FaultProxy() {
         stopping_ = true;
         poke();
         thread_.join();
@@ -41,8 +47,8 @@ public:
         ::close(wake_[0]);
         ::close(wake_[1]);
     }
-    ReferenceServerLink(const ReferenceServerLink&) = delete;
-    ReferenceServerLink& operator=(const ReferenceServerLink&) = delete;
+    FaultProxy(const FaultProxy&) = delete;
+    FaultProxy& operator=(const FaultProxy&) = delete;
 
     uint16_t port() const { return port_; }
 
@@ -50,6 +56,24 @@ public:
     void cut() {
         cutRequested_ = true;
         poke();
+    }
+
+    // Cuts the connection right after the `count`-th line from now in that direction has been
+    // passed on; what follows it in the same read is lost, as on a dropped line. Once.
+    void dropAfter(Way way, int count) {
+        std::lock_guard guard(mutex_);
+        (way == Way::FromServer ? fromServer_ : fromClient_).linesUntilDrop = count;
+    }
+    // Holds everything in both directions until resume().
+    void stall() { stalled_ = true; }
+    void resume() {
+        stalled_ = false;
+        poke();
+    }
+    // Passes bytes on in pieces of at most `bytes` (0: as they came), waiting `delay` before each.
+    void shape(size_t bytes, std::chrono::microseconds delay) {
+        pieceBytes_ = bytes;
+        pieceDelayUs_ = delay.count();
     }
 
     int connections() const { return connections_.load(); }
@@ -66,6 +90,7 @@ private:
     struct Direction {
         std::string partial;
         std::vector<std::string> lines;
+        int linesUntilDrop = -1; // -1: no drop asked for
 
         void note(const char* bytes, size_t size) {
             partial.append(bytes, size);
@@ -91,8 +116,11 @@ private:
         while (!stopping_) {
             if (cutRequested_.exchange(false))
                 closePair();
-            pollfd watched[] = {
-                {wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}, {client_, POLLIN, 0}, {server_, POLLIN, 0}};
+            const bool stalled = stalled_;
+            pollfd watched[] = {{wake_[0], POLLIN, 0},
+                                {listener_, POLLIN, 0},
+                                {stalled ? -1 : client_, POLLIN, 0},
+                                {stalled ? -1 : server_, POLLIN, 0}};
             if (poll(watched, 4, -1) <= 0)
                 continue;
             if (watched[0].revents != 0) {
@@ -129,21 +157,35 @@ private:
         ++connections_;
     }
 
-    // Moves what arrived on `from` to `to`; false when the connection is over.
+    // Moves what arrived on `from` to `to`; false when the connection is over or is to be dropped.
     bool relay(int from, int to, Direction& direction) {
         char bytes[16384];
         const auto size = read(from, bytes, sizeof bytes);
         if (size <= 0)
             return false;
+        size_t passed = static_cast<size_t>(size);
+        bool drop = false;
         {
             std::lock_guard guard(mutex_);
-            direction.note(bytes, static_cast<size_t>(size));
+            for (size_t i = 0; direction.linesUntilDrop > 0 && i < passed; ++i)
+                if (bytes[i] == '\n' && --direction.linesUntilDrop == 0) {
+                    passed = i + 1;
+                    drop = true;
+                }
+            direction.note(bytes, passed);
         }
-        for (ssize_t sent = 0; sent < size;) {
-            const auto written = send(to, bytes + sent, static_cast<size_t>(size - sent), MSG_NOSIGNAL);
+        return send(to, bytes, passed) && !drop;
+    }
+
+    bool send(int to, const char* bytes, size_t size) {
+        const size_t piece = pieceBytes_ == 0 ? size : pieceBytes_.load();
+        for (size_t sent = 0; sent < size;) {
+            if (const long delay = pieceDelayUs_; delay > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            const auto written = ::send(to, bytes + sent, std::min(piece, size - sent), MSG_NOSIGNAL);
             if (written <= 0)
                 return false;
-            sent += written;
+            sent += static_cast<size_t>(written);
         }
         return true;
     }
@@ -172,6 +214,9 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> cutRequested_{false};
     std::atomic<int> connections_{0};
+    std::atomic<bool> stalled_{false};
+    std::atomic<size_t> pieceBytes_{0};
+    std::atomic<long> pieceDelayUs_{0};
     mutable std::mutex mutex_;
     Direction fromServer_;
     Direction fromClient_;
