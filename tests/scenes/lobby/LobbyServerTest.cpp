@@ -1,4 +1,4 @@
-#include "../../integration/ReferenceServerLink.h"
+#include "FaultProxy.h"
 #include "../../integration/ReferenceServerTable.h"
 #include "../../net/NetTestSupport.h"
 #include "app/ShellExports.h"
@@ -89,7 +89,7 @@ protected:
     shell::DesktopShell shell;
     refserver::RefServer server{serverOptions()};
     bool serverStarted = server.start();
-    ReferenceServerLink link{server.socketPort()};
+    FaultProxy link{server.socketPort()};
     engine::testing::Pump pump;
     TablePlay play;
 };
