@@ -289,7 +289,8 @@ void GameScene::gameStart() {
         engine::Node* restoring = lookup_.node(nodes.RestoringGame);
         auto* restoringTimeline = lookup_.runTimeline(restoring, animations.RestoringGameFile);
         SceneLookup::setVisible(restoring, true);
-        if (engine::Application::getInstance()->getTargetPlatform() == engine::Application::Platform::OS_IPHONE) {
+        auto* application = engine::Application::getInstance();
+        if (application && application->getTargetPlatform() == engine::Application::Platform::OS_IPHONE) {
             const std::string path = std::string(texts.Background) + "/" + std::string(texts.Background);
             if (auto* image = dynamic_cast<engine::ui::ImageView*>(SceneLookup::find(restoring, path)))
                 image->loadTexture(std::string(texts.iPhoneRestoreBackground));
