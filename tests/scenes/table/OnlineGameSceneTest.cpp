@@ -11,6 +11,7 @@
 #include "platform/shell/MainActivity.h"
 #include "platform/shell/SocketClient.h"
 #include "scenes/table/SceneLookup.h"
+#include "platform/engine/Widget.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -142,6 +143,36 @@ protected:
         const auto all = harness.handed();
         return std::find(all.begin(), all.end(), message.substr(0, message.size() - 1)) != all.end();
     }
+    engine::Node* handCard(std::string_view name) const {
+        for (engine::Node* card : table()->state().handCardNodes)
+            if (card->getName() == name)
+                return card;
+        return nullptr;
+    }
+    bool visible(std::string_view path) const {
+        engine::Node* found = node(path);
+        return found && found->isVisible();
+    }
+    bool touchable(std::string_view path) const {
+        auto* widget = dynamic_cast<engine::ui::Widget*>(node(path));
+        return widget && widget->isTouchEnabled();
+    }
+    std::string openTop() const {
+        const auto& deck = table()->state().openDeckNodes;
+        return deck.empty() ? "-" : deck.back()->getName();
+    }
+    // The requests the client sent within a short while.
+    std::vector<std::string> requests() {
+        std::vector<std::string> sent;
+        for (std::string next; !(next = peer.readLine(std::chrono::milliseconds(150))).empty();)
+            sent.push_back(next);
+        return sent;
+    }
+    void startPlayersTurn() { showAndSettle(turnLine(2), true); }
+    void tapClosedDeck() { harness.pump.tap(node("ClosedDeckCard/CardBack")); }
+    void tapOpenDeck() {
+        harness.pump.tap(table()->state().openDeckNodes.back()->getChildByName("card_touch"));
+    }
     void tapHandCard(std::string_view name) {
         for (engine::Node* card : table()->state().handCardNodes)
             if (card->getName() == name) {
@@ -173,6 +204,202 @@ TEST_F(OnlineGameSceneTest, ADealToThreePlayersLaysOutSevenCards) {
     playTable();
     dealTable(true);
     expectDealLaidOut(*this, true, "CardsPlayer7_1", 7);
+}
+
+
+const std::string FETCH_CLOSED = R"({"REQCODE":5,"ROOM_ID":12,"DECK_TYPE":0})";
+const std::string FETCH_OPEN = R"({"REQCODE":5,"ROOM_ID":12,"DECK_TYPE":1})";
+
+std::string fetchAnswer(int card, int deck, const std::string& closed = "") {
+    return line(213, R"("ROOM_ID":12,"FETCHED_CARD":)" + std::to_string(card) + R"(,"DECK_TYPE":)" +
+                         std::to_string(deck) + R"(,"TIMED_OUT":false,"CLOSED_DECK_CARDS":")" + closed + R"(")");
+}
+std::string discardAnswer(int card, int nextSeat) {
+    return line(215, R"("ROOM_ID":12,"DISCARDED_CARD":)" + std::to_string(card) + R"(,"NEXT_POSITION_IDX":)" +
+                         std::to_string(nextSeat) + R"(,"TIMED_OUT":false)");
+}
+std::string discardRequest(int card) {
+    return R"({"REQCODE":6,"ROOM_ID":12,"DISCARDED_CARD":)" + std::to_string(card) + "}";
+}
+std::string annFetches(int deck, int card, const std::string& closed = "") {
+    return line(214, R"("ROOM_ID":12,"POSITION_IDX":3,"DECK_TYPE":)" + std::to_string(deck) +
+                         R"(,"FETCHED_CARD":)" + std::to_string(card) + R"(,"CLOSED_DECK_CARDS":")" + closed + R"(")");
+}
+std::string annDiscards(int card, int nextSeat) {
+    return line(216, R"("ROOM_ID":12,"POSITION_IDX":3,"NEXT_POSITION_IDX":)" + std::to_string(nextSeat) +
+                         R"(,"DISCARDED_CARD":)" + std::to_string(card));
+}
+
+TEST_F(OnlineGameSceneTest, ATurnDrawsFromTheClosedDeckDiscardsByDoubleTapAndHandsTheTurnOn) {
+    playTable();
+    dealTable(false);
+    startPlayersTurn();
+    EXPECT_EQ(label("TimerPlayer1/Time"), "30");
+    EXPECT_TRUE(visible("Player1/PlayersTurn"));
+    EXPECT_TRUE(touchable("ClosedDeckCard/CardBack"));
+    EXPECT_TRUE(visible("LeftCardsContainer/CardSelectorGlow"));
+    EXPECT_TRUE(visible("TakeCardLeft")) << "the draw hints show on the first turns";
+
+    // Two taps in one frame, then one more: one request.
+    tapClosedDeck();
+    tapClosedDeck();
+    harness.pump.frame();
+    tapClosedDeck();
+    EXPECT_EQ(requests(), std::vector<std::string>{FETCH_CLOSED});
+    EXPECT_FALSE(touchable("ClosedDeckCard/CardBack"));
+    EXPECT_FALSE(visible("TakeCardLeft"));
+
+    const std::string drawn = fetchAnswer(cardNumber("8D"), 0);
+    peer.send(drawn);
+    ASSERT_TRUE(harness.runUntil([&] { return handed(drawn); }));
+    EXPECT_EQ(table()->owedCompletions(), 1) << "the card is still on its way";
+    showAndSettle(drawn);
+    ASSERT_NE(handCard("34"), nullptr);
+    EXPECT_EQ(table()->state().handCardNodes.size(), 11u);
+    EXPECT_EQ(handCard("34")->getParent()->getName(), "CardsPlayer1");
+    EXPECT_EQ(label("ClosedDeckCard/Counter"), "4");
+    EXPECT_EQ(table()->owedCompletions(), 0);
+
+    // The first tap selects, the second discards.
+    tapHandCard("39");
+    EXPECT_EQ(requests(), std::vector<std::string>{});
+    tapHandCard("39");
+    tapHandCard("39");
+    EXPECT_EQ(requests(), std::vector<std::string>{discardRequest(39)});
+    EXPECT_FALSE(visible("TimerPlayer1"));
+
+    const std::string discarded = discardAnswer(39, 3);
+    peer.send(discarded);
+    ASSERT_TRUE(harness.runUntil([&] { return handed(discarded); }));
+    harness.pump.advance(0.95);
+    EXPECT_EQ(openTop(), "39") << "landed on the open deck";
+    EXPECT_EQ(handCard("39"), nullptr);
+    EXPECT_FALSE(visible("TimerPlayer2")) << "the next turn waits 0.8 s";
+    harness.pump.advance(0.8);
+    EXPECT_TRUE(visible("TimerPlayer2"));
+    EXPECT_TRUE(visible("Player2/PlayerActive"));
+    EXPECT_EQ(label("TimerPlayer2/Time"), "30");
+    ASSERT_TRUE(harness.settle());
+
+    // Ann takes the king from the open deck and throws the eight of hearts: the player's turn.
+    showAndSettle(annFetches(1, 39), true);
+    EXPECT_EQ(table()->state().opponentCardNodes[0].size(), 11u);
+    EXPECT_EQ(openTop(), "33");
+    showAndSettle(annDiscards(cardNumber("8H"), 2), true);
+    EXPECT_EQ(table()->state().opponentCardNodes[0].size(), 10u);
+    EXPECT_EQ(openTop(), "21");
+    EXPECT_TRUE(visible("TimerPlayer1"));
+    EXPECT_FALSE(visible("TimerPlayer2"));
+    EXPECT_EQ(diagnostics.about("completion without a message"), std::vector<std::string>{});
+}
+
+TEST_F(OnlineGameSceneTest, TheCardTakenFromTheOpenDeckCannotBeThrownBackTheSameTurn) {
+    playTable();
+    dealTable(false);
+    startPlayersTurn();
+    tapOpenDeck();
+    tapOpenDeck();
+    EXPECT_EQ(requests(), std::vector<std::string>{FETCH_OPEN});
+    showAndSettle(fetchAnswer(cardNumber("7D"), 1), true);
+    ASSERT_NE(handCard("33"), nullptr);
+    EXPECT_EQ(openTop(), "-");
+
+    tapHandCard("33");
+    tapHandCard("33");
+    tapHandCard("33");
+    EXPECT_EQ(requests(), std::vector<std::string>{}) << "selected, never discarded";
+    tapHandCard("51");
+    tapHandCard("51");
+    EXPECT_EQ(requests(), std::vector<std::string>{discardRequest(51)});
+}
+
+TEST_F(OnlineGameSceneTest, TheCountdownShowsThirtyToOneThenTimesTheTurnOut) {
+    playTable();
+    dealTable(false);
+    startPlayersTurn();
+    std::vector<std::string> shown{label("TimerPlayer1/Time")};
+    for (int second = 1; second < 30; ++second) {
+        harness.pump.advance(1.0);
+        shown.push_back(label("TimerPlayer1/Time"));
+    }
+    std::vector<std::string> expected;
+    for (int value = 30; value >= 1; --value)
+        expected.push_back(std::to_string(value));
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(touchable("ClosedDeckCard/CardBack"));
+    harness.pump.advance(1.0);
+    EXPECT_FALSE(touchable("ClosedDeckCard/CardBack")) << "timed out";
+    EXPECT_FALSE(visible("TimerPlayer1"));
+    EXPECT_FALSE(visible("Player1/PlayersTurn"));
+    EXPECT_FALSE(visible("LeftCardsContainer/CardSelectorGlow"));
+    tapClosedDeck();
+    EXPECT_EQ(requests(), std::vector<std::string>{});
+}
+
+TEST_F(OnlineGameSceneTest, AnOpponentsCountdownRunsOutAndHidesItself) {
+    playTable();
+    dealTable(false);
+    showAndSettle(turnLine(3), true);
+    EXPECT_TRUE(visible("TimerPlayer2"));
+    harness.pump.advance(29.5);
+    EXPECT_EQ(label("TimerPlayer2/Time"), "1");
+    EXPECT_TRUE(visible("TimerPlayer2"));
+    harness.pump.advance(1.0);
+    EXPECT_FALSE(visible("TimerPlayer2"));
+    ASSERT_TRUE(harness.settle()) << "nothing waits for the time-out";
+}
+
+TEST_F(OnlineGameSceneTest, TheShuffleButtonOnlyWithAnEmptyStockBeforeTheFirstReshuffle) {
+    playTable();
+    dealTable(false, "");
+    startPlayersTurn();
+    EXPECT_TRUE(visible("Shuffle"));
+    EXPECT_TRUE(touchable("Shuffle/ShuffleBtn"));
+    EXPECT_FALSE(visible("LeftCardsContainer/CardSelectorGlow"));
+    EXPECT_FALSE(visible("TakeCardLeft"));
+    harness.pump.advance(0.5);
+    harness.pump.tap(node("Shuffle/ShuffleBtn"));
+    harness.pump.tap(node("Shuffle/ShuffleBtn"));
+    EXPECT_EQ(requests(), std::vector<std::string>{FETCH_CLOSED});
+    EXPECT_FALSE(visible("Shuffle"));
+
+    // The server turns the open deck (the seven of diamonds) into the stock and deals its top.
+    showAndSettle(fetchAnswer(cardNumber("7D"), 0, cards("7D")), true);
+    ASSERT_NE(handCard("33"), nullptr);
+    EXPECT_EQ(openTop(), "-");
+    tapHandCard("51");
+    tapHandCard("51");
+    EXPECT_EQ(requests(), std::vector<std::string>{discardRequest(51)});
+    showAndSettle(discardAnswer(51, 3), true);
+    showAndSettle(annDiscards(cardNumber("8H"), 2), true);
+    EXPECT_FALSE(visible("Shuffle")) << "no second reshuffle";
+    EXPECT_FALSE(visible("LeftCardsContainer/CardSelectorGlow"));
+}
+
+TEST_F(OnlineGameSceneTest, LeavingTheSceneInTheMiddleOfTheDealStillCompletesIt) {
+    playTable();
+    std::string seats = line(205, R"("ROOM_ID":12,"BET":500,"PRIZE":800)") +
+                        line(206, R"("ROOM_ID":12,"POSITION_IDX":2)") + seatLine(3, "Ann");
+    const std::string deal = dealLine(ONE_OPPONENT_HAND, {{3, ANN_HAND}}, "7D", "8D", 3);
+    peer.send(seats + deal);
+    ASSERT_TRUE(harness.runUntil([&] { return handed(deal); }));
+    harness.pump.advance(0.2);
+    ASSERT_EQ(table()->owedCompletions(), 1);
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    ASSERT_TRUE(harness.settle()) << "the deal was completed when the scene left";
+    EXPECT_EQ(diagnostics.about("completion without a message"), std::vector<std::string>{});
+}
+
+TEST_F(OnlineGameSceneTest, ACardNumberOutsideTheDeckIsShownAsNothingAndTheQueueGoesOn) {
+    playTable();
+    dealTable(false);
+    startPlayersTurn();
+    tapClosedDeck();
+    requests();
+    showAndSettle(fetchAnswer(77, 0), true);
+    EXPECT_EQ(table()->state().handCardNodes.size(), 10u);
+    EXPECT_EQ(diagnostics.about("77").size(), 1u);
+    showAndSettle(annDiscards(0, 2), true);
 }
 
 void expectDealLaidOut(OnlineGameSceneTest& test, bool twoOpponents, const std::string& layoutNode,
