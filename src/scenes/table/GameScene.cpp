@@ -29,6 +29,7 @@
 #include "scenes/table/TableSeats.h"
 #include "scenes/table/TableSounds.h"
 #include "scenes/table/TurnTimers.h"
+#include "ui/balance/BalanceNodeReader.h"
 
 #include <mutex>
 
@@ -440,7 +441,7 @@ void GameScene::showAllOpponents(std::vector<oppProfiles> opponents, int dealerT
 void GameScene::payStake() {
     GameState* table = gameState();
     const int stake = table ? table->getBetAmount() : 0;
-    players().onBalanceUpdate(-stake);
+    BalanceNodeReader::getInstance()->decreaseBalance(stake);
     engine::UserDefault::getInstance()->setBoolForKey(GameConstants::_betDeductedKey, true);
     GameData* statistics = players().getCurrentGameData();
     statistics->addToTotalBet(stake);

@@ -34,7 +34,7 @@ std::string line(int packetId, const std::string& members = "") {
 std::string seatLine(int seat, const std::string& name) {
     return line(207, R"("ROOM_ID":12,"POSITION_IDX":)" + std::to_string(seat) + R"(,"PLAYER_DETAILS":{"PLAYER_NAME":")" +
                          name + R"(","PLAYER_LEVEL":4,"PLAYER_ID":3)" + std::to_string(seat) +
-                         R"(,"PROFILE_PIC":"ann.png"})");
+                         R"(,"PROFILE_PIC":"Avatar/Avtatar2/Graphics And Particles/f2.png"})");
 }
 
 // A deal to the player (seat 2) and the opponents of `hands` (seat, cards).
@@ -406,5 +406,6 @@ void expectDealLaidOut(OnlineGameSceneTest& test, bool twoOpponents, const std::
                        size_t handSize) {
     test.checkDeal(twoOpponents, layoutNode, handSize);
 }
+
 
 } // namespace
