@@ -65,8 +65,11 @@ PracticeScene* PracticeScene::getRunningPractice() {
 
 void PracticeScene::onEnter() {
     engine::Layer::onEnter();
-    if (!loadSceneFile())
+    // Without its scene file there is nothing to tap, not even a way out: back to the lobby.
+    if (!loadSceneFile()) {
+        after(0, [this] { goToLobby(LobbyScene::_origins.GAME); });
         return;
+    }
     showIdeaPopup();
     wireScriptNodes();
     startLoopingTimelines();
@@ -98,8 +101,7 @@ bool PracticeScene::loadSceneFile() {
                                         [] { return HelpNewController::getInstance(); });
     sceneNode_ = engine::SceneReader::createNode(sceneFileName_);
     mainTimeline_ = engine::SceneReader::createTimeline(sceneFileName_);
-    // The reader has said what is wrong with the file; the scene stays empty and the back key of
-    // the shell still leaves.
+    // The reader has said what is wrong with the file.
     if (!sceneNode_ || !mainTimeline_) {
         sceneNode_ = nullptr;
         mainTimeline_ = nullptr;

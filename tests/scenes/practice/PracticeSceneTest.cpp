@@ -94,6 +94,9 @@ protected:
             EXPECT_EQ(offered->getName(), name == renamed.end() ? tap.node : name->second);
             EXPECT_NE(shownHint().find(tap.hint), std::string::npos) << shownHint();
             EXPECT_TRUE(pointedAt(offered));
+            const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+            const engine::Vec2 at = centre(offered);
+            EXPECT_TRUE(at.x > 0 && at.x < visible.width && at.y > 0 && at.y < visible.height);
             EXPECT_EQ(balance(), staked);
             if (wrongTaps) {
                 const Moment before = moment();

@@ -151,4 +151,20 @@ TEST_F(PracticeStepsTest, AFileWithoutTheNamedNodesStillPlaysItsScriptsWithOneDi
     EXPECT_EQ(PracticeScene::getRunningPractice(), practice);
 }
 
+TEST_F(PracticeStepsTest, AMissingOrBrokenSceneFileSendsThePlayerBackToTheLobbyUncharged) {
+    for (const char* content : {"", "{\"node\": 3}"}) {
+        SCOPED_TRACE(content);
+        writeScene("PracticeScene.csb", content);
+        engine::testing::Pump::setUpView({1334, 750});
+        engine::Director::getInstance()->runWithScene(PracticeScene::createScene());
+        pump.advance(0.1);
+        ASSERT_NE(LobbyScene::getRunningLobby(), nullptr);
+        EXPECT_EQ(LobbyScene::getRunningLobby()->getOrigin(), "game");
+        EXPECT_EQ(balance(), START_BALANCE);
+        EXPECT_TRUE(std::any_of(diagnostics.begin(), diagnostics.end(), [](const std::string& line) {
+            return line.find("PracticeScene.csb") != std::string::npos;
+        }));
+    }
+}
+
 } // namespace
