@@ -147,9 +147,13 @@ void EndOfHand::startKnockProcess(bool drawn, int tablePosition) {
         if (tablePosition == 1) {
             deadwoodStart();
         } else {
-            const std::string knock = text(_names.knockPrefix) + std::to_string(tablePosition);
-            tablenodes::playOnce(node(knock), text(_names.opponentKnockFile) + std::to_string(tablePosition) + ".csb",
-                                 text(_names.opponentPassKnockAppear), [this, deadwoodStart] {
+            Node* knock = node(text(_names.knockPrefix) + std::to_string(tablePosition));
+            if (knock)
+                knock->setVisible(true);
+            tablenodes::playOnce(knock, text(_names.opponentKnockFile) + std::to_string(tablePosition) + ".csb",
+                                 text(_names.opponentPassKnockAppear), [this, knock, deadwoodStart] {
+                                     if (knock)
+                                         knock->setVisible(false);
                                      tablenodes::after(root, OPPONENT_KNOCK_PAUSE, deadwoodStart);
                                  });
         }

@@ -276,8 +276,11 @@ void SpreadBoxes::onOpponentHit(int box, const CardList& cards, int tablePositio
         return;
     }
     const std::string seatNode = text(_names.hitPlayer) + std::to_string(tablePosition);
-    if (Node* banner = engine::ui::Helper::seekNodeByName(host, seatNode))
-        tablenodes::playOnce(banner, text(_names.spreadAndHitFolder) + seatNode + ".csb", text(_names.show));
+    if (Node* banner = engine::ui::Helper::seekNodeByName(host, seatNode)) {
+        banner->setVisible(true);
+        tablenodes::playOnce(banner, text(_names.spreadAndHitFolder) + seatNode + ".csb", text(_names.show),
+                             [banner] { banner->setVisible(false); });
+    }
     tablenodes::after(host, OPPONENT_HIT_SECONDS,
                       [this, box, cards, tablePosition] { shiftSpreadBoxes(box, cards, tablePosition); });
 }

@@ -8,6 +8,8 @@
 
 namespace tablenodes {
 
+using engine::Node;
+
 engine::Node* find(engine::Node* root, std::string_view path) {
     engine::Node* node = root;
     size_t start = 0;
@@ -16,7 +18,10 @@ engine::Node* find(engine::Node* root, std::string_view path) {
         const std::string_view name = path.substr(start, end == std::string_view::npos ? path.npos : end - start);
         // The first name may lie anywhere below the root; the rest are direct children.
         if (!name.empty())
-            node = node == root ? engine::ui::Helper::seekNodeByName(node, name) : node->getChildByName(name);
+        {
+            Node* direct = node->getChildByName(name);
+            node = direct || node != root ? direct : engine::ui::Helper::seekNodeByName(node, name);
+        }
         if (end == std::string_view::npos)
             break;
         start = end + 1;

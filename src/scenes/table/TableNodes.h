@@ -12,8 +12,9 @@
 // piece of a scene file never holds the table.
 namespace tablenodes {
 
-// The node at a path of names joined by "/": the first anywhere below `root`, each next one a
-// direct child of the one before; null, with one diagnostic, when a name is missing.
+// The node at a path of names joined by "/": the first a child of `root` or, failing that, the
+// first of that name anywhere below it; each next one a direct child of the one before. Null,
+// with one diagnostic, when a name is missing.
 engine::Node* find(engine::Node* root, std::string_view path);
 template <class T> T* findAs(engine::Node* root, std::string_view path) {
     return dynamic_cast<T*>(find(root, path));

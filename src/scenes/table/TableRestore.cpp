@@ -202,8 +202,12 @@ void TableRestore::restoreOpenDeck() {
         auto card = CardNodes::create();
         if (!card || !openDeck)
             return;
-        if (closedDeck && closedDeck->getParent())
-            card->setScale(closedDeck->getParent()->getScaleX(), closedDeck->getParent()->getScaleY());
+        // The size the open deck's cards have in this layout; the closed deck's parent's otherwise.
+        Node* sample = openDeck->getChildByName(scene._touchEventObjectNames.Card1);
+        if (!sample && closedDeck)
+            sample = closedDeck->getParent();
+        if (sample)
+            card->setScale(sample->getScaleX(), sample->getScaleY());
         const bool first = state.openDeckNodes.empty();
         card->setRotation(first ? 8.0f : openDeckTilt());
         const int zOrder = first ? 1 : state.openDeckNodes.back()->getLocalZOrder() + 1;
