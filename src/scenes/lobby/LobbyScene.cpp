@@ -95,6 +95,9 @@ bool LobbyScene::init() {
 
 void LobbyScene::onEnter() {
     engine::Layer::onEnter();
+    // Back on stage after a scene pushed over it: the lobby was set up once already.
+    if (lobbyNode_)
+        return;
     origin_ = hub().getFromSceneToLobby();
     if (loadLobby()) {
         setUpBetSelection();
