@@ -742,7 +742,8 @@ def description():
             output["overrides"] = {name: {"position": tap_position(width, target)} for name, target, _ in S.taps}
             output["overrides"]["HelpNew"] = {"position": [(width - BASE_WIDTH) / 2, 0]}
         outputs[file] = output
-    return {"scene": {"node": scene(BASE_WIDTH), "timeline": timeline()}, "outputs": outputs}
+    return {"scene": {"about": "Written by assets/layouts/PracticeScene.py, which tells the practice hand: edit that.",
+                      "node": scene(BASE_WIDTH), "timeline": timeline()}, "outputs": outputs}
 
 
 def idea_popup():
@@ -771,7 +772,8 @@ def idea_popup():
               {"node": "Shade", "property": "opacity",
                "keyframes": [{"frame": 0, "value": 160}, {"frame": 26, "value": 160}, {"frame": 42, "value": 0}]},
           ]}
-    return {"scene": {"node": node, "timeline": tl}, "outputs": {"OnboardFlow/IdeaPopup.csb": {"size": [700, 440]}}}
+    return {"scene": {"about": "Written by assets/layouts/PracticeScene.py: edit that.", "node": node, "timeline": tl},
+            "outputs": {"OnboardFlow/IdeaPopup.csb": {"size": [700, 440]}}}
 
 
 def art():
