@@ -111,16 +111,21 @@ TEST_F(LobbyTest, EveryReturnShowsTheEndPoseAndRunsItsReadyStep) {
 
 TEST_F(LobbyTest, TheLoaderEntranceBecomesReadyAtTheEndOfTheFullAnimation) {
     receive(AUTHENTICATED);
-    enter("loader");
-    pump.advance(0.5);
-    EXPECT_FALSE(lobby().isLobbyReady());
-    EXPECT_FALSE(lobby().isPlayEnabled());
-    pump.advance(0.3);
-    EXPECT_TRUE(lobby().isLobbyReady());
-    EXPECT_TRUE(lobby().isPlayEnabled());
-    pump.advance(1.0);
-    EXPECT_TRUE(visible({"InviteFriends"}));
-    EXPECT_FALSE(visible({"WelcomeBonus"}));
+    // Back from an advertisement the lobby enters as from the loading scene.
+    for (const char* origin : {"loader", "ads"}) {
+        SCOPED_TRACE(origin);
+        enter(origin);
+        pump.advance(0.5);
+        EXPECT_FALSE(lobby().isLobbyReady());
+        EXPECT_FALSE(lobby().isPlayEnabled());
+        EXPECT_FALSE(visible({"InviteFriends"}));
+        pump.advance(0.3);
+        EXPECT_TRUE(lobby().isLobbyReady());
+        EXPECT_TRUE(lobby().isPlayEnabled());
+        pump.advance(1.0);
+        EXPECT_TRUE(visible({"InviteFriends"}));
+        EXPECT_FALSE(visible({"WelcomeBonus"}));
+    }
 }
 
 TEST_F(LobbyTest, TheFirstRunPaysTheWelcomeBonusOnceThenOffersThePracticeHand) {
