@@ -18,6 +18,9 @@ int kestrel(const TempDir& folder, const std::string& arguments) {
 
 TEST(SnapshotCommand, ExitCodesTellUsageFromMissingFilesFromSuccess) {
     TempDir folder;
+    // A scene in the current folder naming an image nobody made: drawn with a placeholder.
+    std::ofstream(folder.path() / "Placeholder.csb")
+        << R"({ "node": { "size": [100, 100], "children": [{ "type": "Sprite", "image": "Nowhere.png" }] } })";
     struct Case {
         const char* arguments;
         int exitCode;
@@ -32,11 +35,13 @@ TEST(SnapshotCommand, ExitCodesTellUsageFromMissingFilesFromSuccess) {
         {"snapshot LoaderScene/LoaderScene.csb --size 64x48 --animation LeaveScene --frame 30 --out a.png",
          0},
         {"snapshot Cards/Card.csb --size 16x16", 0},
+        {"snapshot Placeholder.csb --size 64x64", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kestrel(folder, c.arguments), c.exitCode) << c.arguments;
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "a.png"));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "Card.png")) << "named after the scene file";
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Placeholder.png"));
 }
 
 TEST(SnapshotCommand, AMalformedSceneFileFailsWithTheReadersDiagnostic) {

@@ -518,6 +518,16 @@ TEST_F(RendererTest, AMissingOrBrokenPictureIsAPlaceholderReportedOnce) {
     EXPECT_NE(lines[1].find("cannot decode image 'broken.png'"), std::string::npos) << lines[1];
 }
 
+TEST_F(RendererTest, APictureSavedAgainIsShownAnewWithinHalfASecond) {
+    picture("avatar.png", 10, 10, {255, 0, 0, 255});
+    root->addChild(square("avatar.png", {100, 50}));
+    EXPECT_TRUE(near(drawnAt({100, 50}), kRed));
+    picture("avatar.png", 12, 12, {0, 255, 0, 255}); // a downloaded picture under the same name
+    for (int frame = 0; frame < 30; ++frame)
+        renderer.draw(root);
+    EXPECT_TRUE(near(at({100, 50}), kGreen));
+}
+
 TEST_F(RendererTest, ShowsTheVisibleAreaOfTheDesign) {
     // A 4:3 screen on the 16:9 design: 150 x 100 points visible, from x = 25.
     engine::testing::Pump::setUpView({150, 100}, {200, 100});
