@@ -426,7 +426,11 @@ void PlayerDataManager::onRegistrationComplete(const rapidjson::Document& docume
             markRegistered();
         connectSocket(
             text(answer.text(answerKeys.SERVER).value_or(DeploymentSettings::current().socketHost)));
-        if (auto balance = answer.integer(answerKeys.BALANCE)) {
+        // While a purchase awaits its verdict the local balance holds chips the server may not
+        // have counted yet (a run that ended before the confirmation): the server's figure would
+        // take them away, and the verdict's "1" pays nothing on this side.
+        auto balance = answer.integer(answerKeys.BALANCE);
+        if (balance && store().getBoolForKey(keys.CURRENT_PURCHASE_VERIFIED, true)) {
             getCurrentPlayerData()->setBalance(*balance);
             savePlayerData();
         }
@@ -765,8 +769,9 @@ void PlayerDataManager::onPurchaseVerified(bool verified) {
     }
     store().setBoolForKey(keys.CURRENT_PURCHASE_VERIFIED, true);
     store().flush();
-    if (!verified)
-        startF_Sync();
+    // Either way the server learns the balance the verdict leaves: after a run that ended before
+    // the verdict, its purchase's chips reach the server only this way.
+    startF_Sync();
 }
 
 int PlayerDataManager::serverProductChips(const std::string& productId) const {

@@ -172,9 +172,8 @@ TEST_F(Scripts, PurchasesNeedAReceiptSignedByTheSandboxAndCountOnce) {
     };
     const std::string plain = signReceipt("order-A-1", key);
     EXPECT_EQ(confirm("g1", "kc_chips_2", plain), "1");
-    EXPECT_EQ(account("g1").balance, 4000 + 14000);
-    EXPECT_EQ(confirm("g1", "kc_chips_2", plain), "1") << "a retry is answered but not paid twice";
-    EXPECT_EQ(account("g1").balance, 4000 + 14000);
+    EXPECT_EQ(confirm("g1", "kc_chips_2", plain), "1") << "a retry is answered again";
+    EXPECT_EQ(account("g1").balance, 4000) << "the client credits the chips and reports its balance";
     EXPECT_EQ(confirm("g2", "kc_chips_2", plain), "-99") << "someone else's receipt";
 
     struct Case {
@@ -196,7 +195,6 @@ TEST_F(Scripts, PurchasesNeedAReceiptSignedByTheSandboxAndCountOnce) {
     const auto retry = post("f_confirmPurchase-kc.php", R"({"guid":"g2","id":"kc_chips_1","receipt":")" +
                                                             signReceipt("order-E-1", key) + "\"}");
     EXPECT_EQ(retry.text("r"), "1") << "the pending-purchase retry sends the payload as the receipt";
-    EXPECT_EQ(account("g2").balance, 4000 + 5000);
 }
 
 } // namespace

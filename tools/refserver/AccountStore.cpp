@@ -235,13 +235,9 @@ AccountStore::Redemption AccountStore::redeem(std::string_view receipt, int acco
     Statement owner(db_, "SELECT account_id FROM receipts WHERE receipt = ?");
     if (owner.bind(receipt).step())
         return owner.integer(0) == accountId ? Redemption::AlreadyRedeemed : Redemption::Foreign;
-    execute("BEGIN");
     Statement insert(db_, "INSERT INTO receipts (receipt, account_id, product, chips) VALUES (?, ?, ?, ?)");
     insert.bind(receipt).bind(accountId).bind(product).bind(chips).run();
-    Statement update(db_, "UPDATE accounts SET balance = balance + ? WHERE id = ?");
-    update.bind(chips).bind(accountId).run();
-    execute("COMMIT");
-    return Redemption::Credited;
+    return Redemption::Recorded;
 }
 
 } // namespace refserver

@@ -68,8 +68,11 @@ public:
     std::vector<LeaderboardEntry> leagueTop(int fromLevel, int toLevel, int limit);
     int leagueRank(const Account& account, int fromLevel, int toLevel);
 
-    enum class Redemption { Credited, AlreadyRedeemed, Foreign };
-    // A store receipt is good for one credit; the same player sending it again gets no more.
+    enum class Redemption { Recorded, AlreadyRedeemed, Foreign };
+    // A store receipt is good for one purchase; the same player sending it again is answered
+    // again. The chips are not added here: the client credits them at the store's success and
+    // reports its balance (f_sync), which arrives in either order with the confirmation, so a
+    // credit here as well would count some purchases twice.
     Redemption redeem(std::string_view receipt, int accountId, std::string_view product, int chips);
 
 private:

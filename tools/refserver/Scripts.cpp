@@ -26,7 +26,7 @@ struct Product {
     std::string_view id, chips, free, price, title, totalChips, bonusValue, mostPopular;
 };
 
-// Six chip packs; "tc" is what a confirmed purchase credits.
+// Six chip packs; "tc" is what the client credits for a purchase.
 constexpr std::array<Product, 6> kProducts = {{
     {"kc_chips_1", "5000", "0", "0.99", "Handful of Chips", "5000", "0", "0"},
     {"kc_chips_2", "12000", "2000", "1.99", "Stack of Chips", "14000", "15", "0"},
