@@ -1,0 +1,115 @@
+#include "../../integration/ReferenceServerFixture.h"
+#include "cards/PlayerCardManager.h"
+#include "player/GameData.h"
+#include "player/LevelManager.h"
+#include "scenes/table/GameScene.h"
+#include "scenes/table/SceneLookup.h"
+#include "scenes/table/TableParts.h"
+
+namespace {
+
+using namespace reference_server;
+
+// Whole hands against the reference server's bots on the real table scene: the player draws
+// from the closed deck, spreads with the spread button whenever it shows, and throws the highest
+// card outside a meld, all through the scene's own operations; the scene knocks when the hand
+// runs empty and shows the end of each hand.
+class ReferenceServerGameSceneTest : public ReferenceServerTest {
+protected:
+    ReferenceServerGameSceneTest() {
+        auto* files = engine::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(KESTREL_SOURCE_DIR);
+        files->setSearchPaths({"res"});
+        handler().setTableSceneFactory([] { return GameScene::createScene(); });
+    }
+
+    GameScene* scene() const { return GameScene::getRunningTable(); }
+    bool idle() const {
+        GameScene* table = scene();
+        return table && table->owedCompletions() == 0 && queue().getQueueSize() == 0;
+    }
+
+    // One look at the table: the player's next move, when it is the player's to make.
+    void playerMove() {
+        GameScene* table = scene();
+        GameState* model = table ? table->gameState() : nullptr;
+        if (!model || !idle() || !model->isGameStarted() || model->getCurrentPlayerTableIdx() != 1)
+            return;
+        auto& state = table->state();
+        if (!state.drewThisTurn) {
+            // The player's countdown runs from the turn's start to its end: a deal alone is no turn.
+            engine::Node* countdown = SceneLookup::find(table->getRootNode(), "TimerPlayer1");
+            if (countdown && countdown->isVisible())
+                table->onClosedDeckTouch();
+            return;
+        }
+        if (!state.discardAllowed)
+            return;
+        engine::Node* spread = SceneLookup::find(table->getRootNode(), "Spread");
+        auto* spreadButton = dynamic_cast<engine::ui::Widget*>(SceneLookup::find(spread, "SpreadBtn"));
+        if (spread && spread->isVisible() && spreadButton && spreadButton->isTouchEnabled() &&
+            model->getAvailableSpreadbox() > 0) {
+            table->onButtonTouched(spreadButton, engine::ui::Widget::TouchEventType::ENDED);
+            ++spreads;
+            return;
+        }
+        int discard = -1;
+        int highest = -1;
+        for (const auto& entry : PlayerCardManager::getInstance().getSafeCopy()) {
+            if (entry.cardNumber == state.lockedDiscardCard)
+                continue;
+            const int rank = Card(entry.cardNumber).getCardIdx() + (entry.grouped ? 0 : 100);
+            if (rank > highest) {
+                highest = rank;
+                discard = entry.cardNumber;
+            }
+        }
+        if (discard > 0)
+            table->onPlayerDiscardTouch(std::to_string(discard));
+    }
+
+    bool playUntil(const std::function<bool()>& done) {
+        return runUntil([&] {
+            playerMove();
+            return done();
+        }, std::chrono::seconds(60));
+    }
+    int handsOver() const { return static_cast<int>(serverLines(270).size() + serverLines(271).size()); }
+
+    int spreads = 0;
+};
+
+TEST_F(ReferenceServerGameSceneTest, WholeHandsEndWithTheBalanceAndLevelOfTheServersAccount) {
+    ASSERT_TRUE(serverStarted);
+    registerAndAuthenticate();
+    sitDown();
+    std::vector<std::string> mismatches;
+    int checkedHands = 0;
+    ASSERT_TRUE(playUntil([&] {
+        // Between hands (the rematch countdown on screen), the account and the screen agree.
+        if (handsOver() > checkedHands && idle() && serverLines(230).size() >= static_cast<size_t>(handsOver())) {
+            checkedHands = handsOver();
+            if (clientBalance() != serverBalance())
+                mismatches.push_back("hand " + std::to_string(checkedHands) + ": balance " +
+                                     std::to_string(clientBalance()) + " on screen, " +
+                                     std::to_string(serverBalance()) + " at the server");
+        }
+        return checkedHands >= 3;
+    })) << "hands over: " << handsOver();
+    EXPECT_EQ(mismatches, std::vector<std::string>{});
+    // The seeded deals end in an opponent's knock and in drawn hands, with spreads of the player's.
+    const auto ends = serverLines(271);
+    EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [](const Line& end) { return !end.document["DRAWN"].GetBool(); }));
+    EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [](const Line& end) { return end.document["DRAWN"].GetBool(); }));
+    EXPECT_GT(spreads, 0);
+    EXPECT_FALSE(serverLines(221).empty());
+    EXPECT_EQ(refusals(), std::vector<std::string>{}) << "the server refused what the scene sent";
+    EXPECT_EQ(players().getCurrentPlayerData()->getLevelNumber(), players().getLevelManager()->getCurrentLevel());
+    auto account = [&] { return server.accounts().findByGuid(players().getCurrentPlayerData()->getGuid()); };
+    EXPECT_TRUE(runUntil([&] {
+        return account()->level == players().getCurrentPlayerData()->getLevelNumber() &&
+               account()->gamesPlayed == players().getCurrentGameData()->getGamesPlayed();
+    })) << "the profile sync after the last hand carries the level and the games played";
+}
+
+} // namespace
