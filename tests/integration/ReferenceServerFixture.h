@@ -47,21 +47,6 @@ inline NetQueueManager& queue() {
     return *players().getQueueManager();
 }
 
-// The same deals on every run: the play at the table is then the same too, whatever the timing.
-class SeededDealer final : public refserver::Dealer {
-public:
-    refserver::Cards freshDeck() override {
-        refserver::Cards deck(refserver::kDeckSize);
-        std::iota(deck.begin(), deck.end(), 1);
-        shuffle(deck);
-        return deck;
-    }
-    void shuffle(refserver::Cards& cards) override { std::shuffle(cards.begin(), cards.end(), random_); }
-
-private:
-    std::mt19937 random_{20261223};
-};
-
 // Real time on the server with short waits, so that whole hands against its bots take a moment;
 // the turn time stays long enough that no turn of the player runs out while the test works.
 inline refserver::ServerOptions serverOptions() {
@@ -162,7 +147,7 @@ inline std::ostream& operator<<(std::ostream& out, const TableView& view) {
 class ReferenceServerTest : public ::testing::Test {
 protected:
     explicit ReferenceServerTest(refserver::ServerOptions options = serverOptions())
-        : server(std::move(options), nullptr, std::make_unique<SeededDealer>()) {
+        : server(std::move(options), nullptr, std::make_unique<refserver::RandomDealer>(20261223)) {
         engine::testing::Pump::setUpView({1334, 750});
         DeploymentSettings settings;
         settings.baseAddress = "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/";

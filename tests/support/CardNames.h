@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cards/CardList.h"
+#include "cards/CardName.h"
 
 #include <initializer_list>
 #include <ostream>
@@ -10,16 +11,10 @@
 #include <string_view>
 #include <vector>
 
-// Cards written the way players read them: "AS 2S 3S 10H JD QC KH". Ranks A, 2-10, J, Q, K;
-// suits S, H, D, C in the order of the card-number blocks.
+// Cards written the way players read them: "AS 2S 3S 10H JD QC KH".
 inline int cardNumber(std::string_view name) {
-    constexpr std::string_view suits = "SHDC";
-    constexpr std::string_view faces[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-    const std::size_t suit = name.empty() ? std::string_view::npos : suits.find(name.back());
-    const std::string_view face = name.substr(0, name.empty() ? 0 : name.size() - 1);
-    for (int rank = 1; rank <= 13; ++rank)
-        if (faces[rank - 1] == face && suit != std::string_view::npos)
-            return static_cast<int>(suit) * 13 + rank;
+    if (auto number = cardNumberFromName(name))
+        return *number;
     throw std::invalid_argument("not a card name: " + std::string(name));
 }
 

@@ -7,6 +7,8 @@ namespace refserver {
 
 RandomDealer::RandomDealer() : random_(std::random_device{}()) {}
 
+RandomDealer::RandomDealer(std::uint32_t seed) : random_(seed) {}
+
 Cards RandomDealer::freshDeck() {
     Cards deck(kDeckSize);
     std::iota(deck.begin(), deck.end(), 1);

@@ -2,6 +2,7 @@
 
 #include "refserver/Cards.h"
 
+#include <cstdint>
 #include <random>
 
 namespace refserver {
@@ -17,12 +18,15 @@ public:
 
 class RandomDealer final : public Dealer {
 public:
+    // Seeded by the system.
     RandomDealer();
+    // The same deals, in the same order, for the same seed.
+    explicit RandomDealer(std::uint32_t seed);
     Cards freshDeck() override;
     void shuffle(Cards& cards) override;
 
 private:
-    std::mt19937_64 random_;
+    std::mt19937 random_;
 };
 
 } // namespace refserver

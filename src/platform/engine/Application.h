@@ -34,9 +34,10 @@ public:
     // real time. Answers whether `done` held.
     bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     bool hasLaunched() const { return launched_; }
+    // Launches once, for programs that run frames themselves; answers whether the launch worked.
+    bool launch();
 
 private:
-    bool launch();
     bool waitForFrame(std::chrono::steady_clock::time_point nextFrame, const std::function<bool()>& done);
 
     Platform platform_ = Platform::OS_ANDROID;

@@ -321,8 +321,15 @@ const std::string& textArgument(const ShellCall& call) {
 
 } // namespace
 
-void installSocketClient(DesktopShell& shell, const std::string& host, uint16_t port) {
-    auto client = std::make_shared<SocketClient>(host, port, nativeReceivers());
+void installSocketClient(DesktopShell& shell, const std::string& host, uint16_t port, LineWatch watch) {
+    SocketClient::Listener receivers = nativeReceivers();
+    if (watch)
+        receivers.onMessage = [watch = std::move(watch), deliver = std::move(receivers.onMessage)](
+                                  std::string_view message) {
+            watch(message);
+            deliver(message);
+        };
+    auto client = std::make_shared<SocketClient>(host, port, std::move(receivers));
     shell.addMethod(socketClientClassPath, "connectSocket", "(Ljava/lang/String;)V",
                     [client](const ShellCall& call) {
                         client->connect(textArgument(call));

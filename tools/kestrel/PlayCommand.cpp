@@ -1,0 +1,339 @@
+#include "Command.h"
+#include "PlayTable.h"
+#include "PlayTranscript.h"
+#include "app/BootMonitor.h"
+#include "app/BootRun.h"
+#include "app/GameApplication.h"
+#include "online/GamePacketHandler.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/MainThreadQueue.h"
+#include "platform/render/Renderer.h"
+#include "platform/shell/DesktopShell.h"
+#include "platform/shell/MainActivity.h"
+#include "platform/shell/NetworkChangeReceiver.h"
+#include "platform/shell/SocketClient.h"
+#include "player/PlayerDataManager.h"
+#include "refserver/RefServer.h"
+#include "scenes/lobby/BetTable.h"
+#include "scenes/lobby/LobbyScene.h"
+#include "scenes/table/GameScene.h"
+#include "services/LPHelper.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int runPlay(kestrel::Arguments arguments);
+
+const kestrel::Command playCommand{
+    "play",
+    "[--server HOST:PORT --http URL] [--hands N] [--stake S] [--seed S] [--settings DIR] [--json]\n"
+    "       [--snapshots DIR] [--realtime] [--timeout SECONDS]",
+    "play hands at a table headless, with taps on the table scene, against a reference server",
+    &runPlay,
+};
+
+constexpr const char* TRANSCRIPT_HELP = R"(
+Starts a reference server with bots on free loopback ports unless --server names one, launches the
+library, goes through the loading scene and the lobby (taps "PlayNow" and the bet of the stake,
+default the lowest), plays N hands (default 3) with the rematch between them, leaves to the lobby
+and exits 0. Every move is a tap on the table scene. Headless runs keep the library's own clock as
+fast as the messages allow; --realtime paces frames at 60 a second. --snapshots DIR writes the
+screen as a PNG after every move. Exit 1 when the server cannot be reached or the run does not end
+within --timeout seconds (default 120), 2 on a bad option.
+
+Transcript, a line per event; with --json each line is a JSON object with "event" and these fields:
+  deal     dealer, hand1 hand2 [hand3] (cards of each table position), open, stock (count)
+  turn     seat                           whose turn starts
+  draw     seat, deck ("stock"|"open"), card (empty for an opponent's card from the stock)[, timedOut]
+  discard  seat, card
+  spread   seat, box, cards
+  hit      seat, box, cards
+  knock    seat, hand (number)           the hand ended by an emptied hand
+  drawn    seat, hand                    the hand ended drawn
+  result   winner (table position, "tie" or "all"), playerWon, deadwood ("1:N 2:N"), net (the
+           balance's change over the hand, stake and pot), balance, level
+  rematch  seconds
+  end      text                          the hands played, the balance and the server's
+Seats are table positions: 1 the player, 2 and 3 the next seats. Cards read rank then suit:
+A 2-10 J Q K, S H D C ("7H", "10S", "QC"). A progress line per hand goes to standard error.)";
+
+struct PlayOptions {
+    int hands = 3;
+    std::optional<int> stake;
+    std::uint32_t seed = std::random_device{}();
+    bool json = false;
+    bool realtime = false;
+    std::string snapshots;
+    std::chrono::seconds timeout{120};
+    bool ownServer = true;
+    std::vector<std::string_view> bootArguments;
+};
+
+template <typename Number> std::optional<Number> parse(std::string_view text) {
+    Number value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<PlayOptions> parseOptions(kestrel::Arguments arguments) {
+    PlayOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view option = arguments[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= arguments.size())
+                return std::nullopt;
+            return arguments[++i];
+        };
+        if (option == "--json") {
+            options.json = true;
+        } else if (option == "--realtime") {
+            options.realtime = true;
+        } else if (option == "--hands" || option == "--stake" || option == "--seed" || option == "--timeout") {
+            auto text = value();
+            auto number = text ? parse<long long>(*text) : std::nullopt;
+            if (!number || *number < (option == "--seed" ? 0 : 1) || *number > 1'000'000'000)
+                return std::nullopt;
+            if (option == "--hands")
+                options.hands = static_cast<int>(*number);
+            else if (option == "--stake")
+                options.stake = static_cast<int>(*number);
+            else if (option == "--seed")
+                options.seed = static_cast<std::uint32_t>(*number);
+            else
+                options.timeout = std::chrono::seconds(*number);
+        } else if (option == "--snapshots") {
+            auto folder = value();
+            if (!folder)
+                return std::nullopt;
+            options.snapshots = std::string(*folder);
+        } else if (option == "--server" || option == "--http" || option == "--settings") {
+            auto text = value();
+            if (!text)
+                return std::nullopt;
+            if (option == "--server")
+                options.ownServer = false;
+            options.bootArguments.push_back(option);
+            options.bootArguments.push_back(*text);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// Quick bots and short waits, so hands follow each other as fast as the library plays them.
+refserver::ServerOptions localServerOptions() {
+    refserver::ServerOptions options;
+    options.socketPort = 0;
+    options.httpPort = 0;
+    options.hall.rules.bots = true;
+    options.hall.rules.seatWaitMs = 100;
+    options.hall.rules.botDelayMs = 5;
+    options.hall.rules.restartMs = 1000;
+    return options;
+}
+
+int betIndexOf(std::optional<int> stake) {
+    BetTable bets;
+    bets.setAmounts(LPHelper().buyInValuesFromLP());
+    if (!stake)
+        return 0;
+    for (int i = 0; i < BetTable::BET_COUNT; ++i)
+        if (bets.amounts()[i] == *stake)
+            return i;
+    return -1;
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-play-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void printLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Runs frames on the library's clock: as fast as the messages allow, but never further ahead of
+// real time than the server's own turn clock can bear, or at 60 a second with --realtime.
+class FrameClock {
+public:
+    explicit FrameClock(bool realtime) : realtime_(realtime) {}
+
+    void frame() {
+        auto* director = engine::Director::getInstance();
+        director->mainLoop(static_cast<float>(GameApplication::FRAME_SECONDS));
+        virtualSeconds_ += GameApplication::FRAME_SECONDS;
+        const double ahead = virtualSeconds_ / (realtime_ ? 1.0 : MAX_SPEED) - realSeconds();
+        if (ahead > 0) {
+            auto& queue = engine::MainThreadQueue::getInstance();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                     std::chrono::duration<double>(ahead));
+            while (queue.waitForWork(until))
+                queue.drain();
+        }
+    }
+    double now() const { return virtualSeconds_; }
+    double realSeconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    // The server's turn clock runs in real time: 30 library seconds take at least half a second.
+    static constexpr double MAX_SPEED = 60;
+    const bool realtime_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    double virtualSeconds_ = 0;
+};
+
+int runPlay(kestrel::Arguments arguments) {
+    if (!arguments.empty() && arguments[0] == "--help") {
+        std::printf("usage: kestrel play %s\n%s\n%s\n", std::string(playCommand.usage).c_str(),
+                    std::string(playCommand.summary).c_str(), TRANSCRIPT_HELP);
+        return 0;
+    }
+    auto options = parseOptions(arguments);
+    if (!options)
+        return kestrel::usageError(playCommand);
+    std::string rejected;
+    auto run = BootRun::fromArguments(options->bootArguments, rejected);
+    if (!run) {
+        std::fprintf(stderr, "kestrel play: cannot use '%s'\n", rejected.c_str());
+        return kestrel::usageError(playCommand);
+    }
+    const int betIndex = betIndexOf(options->stake);
+    if (betIndex < 0) {
+        std::fprintf(stderr, "kestrel play: %d is not one of the lobby's bets\n", *options->stake);
+        return kestrel::usageError(playCommand);
+    }
+
+    std::unique_ptr<refserver::RefServer> server;
+    if (options->ownServer) {
+        server = std::make_unique<refserver::RefServer>(localServerOptions(), nullptr,
+                                                        std::make_unique<refserver::RandomDealer>(options->seed));
+        if (!server->start()) {
+            std::fprintf(stderr, "kestrel play: the reference server did not start\n");
+            return 1;
+        }
+        run->settings.socketHost = "127.0.0.1";
+        run->settings.socketPort = server->socketPort();
+        run->settings.baseAddress = "http://127.0.0.1:" + std::to_string(server->httpPort()) + "/";
+    }
+    TemporaryFolder scratch;
+    if (run->settingsFolder.empty() && run->settings.writableFolder.empty())
+        run->settingsFolder = scratch.path();
+    run->resourceRoot = KESTREL_SOURCE_DIR;
+    run->applySettings();
+
+    PlayTranscript transcript(options->json, printLine);
+    BootMonitor monitor([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    shell::DesktopShell shell;
+    shell.install();
+    shell::installMainActivity(shell);
+    shell::installSocketClient(shell, run->settings.socketHost, static_cast<uint16_t>(run->settings.socketPort),
+                               [&transcript](std::string_view line) { transcript.onServerLine(line); });
+    shell::installNetworkChangeReceiver(shell);
+
+    GameApplication application;
+    if (!application.launch())
+        return 1;
+    auto* director = engine::Director::getInstance();
+    auto* players = PlayerDataManager::getInstance();
+    int snapshotCount = 0;
+    // Taps are not in the transcript: a tap the screen was not ready for is simply made again, so
+    // their count depends on timing, and the events they lead to are there.
+    PlayTable player(betIndex, [&](const std::string&, const std::string&) {
+        if (!options->snapshots.empty())
+            render::writeSnapshot(director->getRunningScene(), director->getVisibleSize(),
+                                  options->snapshots + "/move" + std::to_string(++snapshotCount) + ".png");
+    });
+    FrameClock clock(options->realtime);
+    int reported = 0;
+    bool leaving = false;
+    bool seatedOnce = false;
+    int balanceBefore = 0;
+    for (;;) {
+        clock.frame();
+        engine::Scene* running = director->getRunningScene();
+        auto* table = dynamic_cast<GameScene*>(running);
+        transcript.flush(table ? table->gameState() : nullptr);
+        if (monitor.registrationOutcome() != "" && monitor.registrationOutcome() != "accepted") {
+            std::fprintf(stderr, "kestrel play: registration %s\n", monitor.registrationOutcome().c_str());
+            return 1;
+        }
+        if (clock.realSeconds() > static_cast<double>(options->timeout.count())) {
+            std::fprintf(stderr, "kestrel play: no end within %lld s (%d of %d hands)\n",
+                         static_cast<long long>(options->timeout.count()), transcript.handsEnded(), options->hands);
+            return 1;
+        }
+        if (player.seated() && PlayTable::lobbyOf(running) && leaving) {
+            const int balance = players->getCurrentPlayerData()->getBalance();
+            std::string end = "back in the lobby after " + std::to_string(reported) + " hands, balance " +
+                              std::to_string(balance);
+            // With its own server the run can tell whether both sides agree on the chips.
+            std::optional<int> held;
+            if (server)
+                if (auto account = server->accounts().findByGuid(players->getCurrentPlayerData()->getGuid()))
+                    held = account->balance;
+            if (held)
+                end += ", server account " + std::to_string(*held);
+            transcript.note("end", end);
+            if (held && *held != balance) {
+                std::fprintf(stderr, "kestrel play: the server holds %d chips, the library %d\n", *held, balance);
+                return 1;
+            }
+            return 0;
+        }
+        if (table && !seatedOnce) {
+            seatedOnce = true;
+            balanceBefore = players->getCurrentPlayerData()->getBalance();
+        }
+        const auto flow = GamePacketHandler::getInstance()->getCurretGameState();
+        // A hand is over for the player once its end has been shown: then its result.
+        if (table && transcript.handsEnded() > reported && table->owedCompletions() == 0 &&
+            flow == TableFlowState::RoundOver) {
+            ++reported;
+            const int balance = players->getCurrentPlayerData()->getBalance();
+            if (const GameState* state = table->gameState())
+                transcript.handResult(*state, balance - balanceBefore, balance,
+                                      players->getCurrentPlayerData()->getLevelNumber());
+            balanceBefore = balance;
+            std::fprintf(stderr, "hand %d of %d: balance %d\n", reported, options->hands, balance);
+            leaving = reported >= options->hands;
+        }
+        if (leaving)
+            player.leave(running, clock.now());
+        else
+            player.act(running, clock.now());
+    }
+}
+
+const kestrel::CommandRegistration registration{playCommand};
+
+} // namespace
