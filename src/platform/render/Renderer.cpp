@@ -13,6 +13,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Text.h"
 #include "platform/engine/TextField.h"
+#include "platform/engine/TransitionFade.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,9 +115,6 @@ void Renderer::render(engine::Scene* scene) {
 }
 
 void Renderer::draw(engine::Node* root) {
-    items_.clear();
-    clips_.clear();
-    masksTaken_ = 0;
     if (cairo_status(cairo_) != CAIRO_STATUS_SUCCESS) {
         engine::log(std::string("render: drawing failed (") + cairo_status_to_string(cairo_status(cairo_)) +
                     "), starting afresh");
@@ -142,18 +140,49 @@ void Renderer::draw(engine::Node* root) {
         double scaleX = width_ / visible.width, scaleY = height_ / visible.height;
         cairo_matrix_t device;
         cairo_matrix_init(&device, scaleX, 0, 0, -scaleY, -origin.x * scaleX, height_ + origin.y * scaleY);
-        collect(root, device, 1, false, -1);
-        engine::sortByGlobalZOrder(items_, [](const Item& item) { return item.node; });
-        for (size_t begin = 0; begin < items_.size();) {
-            size_t end = begin + 1;
-            while (end < items_.size() && items_[end].clip == items_[begin].clip)
-                ++end;
-            paintRun(begin, end);
-            begin = end;
+        auto* change = dynamic_cast<engine::TransitionScene*>(root);
+        if (!change) {
+            transition_.reset();
+            drawTree(root, device);
+        } else {
+            // A cross-fade: the old scene fades into the colour over the first half, the new
+            // one out of it over the second.
+            double now = engine::Director::getInstance()->getTotalTime();
+            if (transition_ != change) {
+                transition_ = change;
+                transitionStart_ = now;
+            }
+            double duration = change->getDuration();
+            double progress = duration > 0 ? std::clamp((now - transitionStart_) / duration, 0.0, 1.0) : 1.0;
+            engine::Scene* shown = progress < 0.5 ? change->getOutScene() : change->getInScene();
+            if (shown)
+                drawTree(shown, device);
+            Color3B color = Color3B::BLACK;
+            if (auto* fade = dynamic_cast<engine::TransitionFade*>(change))
+                color = fade->getFadeColor();
+            cairo_identity_matrix(cairo_);
+            cairo_set_source_rgba(cairo_, color.r / 255.0, color.g / 255.0, color.b / 255.0,
+                                  1 - std::abs(1 - 2 * progress));
+            cairo_paint(cairo_);
         }
     }
     text_.endFrame();
     cairo_surface_flush(surface_.get());
+}
+
+void Renderer::drawTree(engine::Node* root, const cairo_matrix_t& device) {
+    items_.clear();
+    clips_.clear();
+    masksTaken_ = 0;
+    collect(root, device, 1, false, -1);
+    engine::sortByGlobalZOrder(items_, [](const Item& item) { return item.node; });
+    for (size_t begin = 0; begin < items_.size();) {
+        size_t end = begin + 1;
+        while (end < items_.size() && items_[end].clip == items_[begin].clip)
+            ++end;
+        paintRun(begin, end);
+        begin = end;
+    }
 }
 
 void Renderer::collect(engine::Node* node, const cairo_matrix_t& parentMatrix, float parentOpacity,

@@ -19,7 +19,8 @@ namespace render {
 // Draws node trees into an RGBA picture of a fixed size in pixels with Cairo. The picture shows
 // the director's visible area when a view is set (the visible origin at the lower left), else
 // one point a pixel from the origin. Attach it with Director::setRenderTarget to draw the running
-// scene every frame, or call draw() on any tree. Main thread only, like the nodes it reads.
+// scene every frame (a scene change fades through its colour), or call draw() on any tree.
+// Main thread only, like the nodes it reads.
 class Renderer : public engine::RenderTarget {
 public:
     Renderer(int width, int height);
@@ -64,6 +65,8 @@ private:
         bool maskBuilt = false;
     };
 
+    // Draws `root` and what is below it over the picture as it is.
+    void drawTree(engine::Node* root, const cairo_matrix_t& device);
     void collect(engine::Node* node, const cairo_matrix_t& parentMatrix, float parentOpacity,
                  bool parentCascades, int clip);
     void paintRun(size_t begin, size_t end);
@@ -92,6 +95,9 @@ private:
     // Masks are kept from frame to frame; a frame takes them in turn.
     std::vector<SurfacePtr> masks_;
     size_t masksTaken_ = 0;
+    // The scene change being drawn, and when (on the director's clock) it was first drawn.
+    engine::RefPtr<engine::Scene> transition_;
+    double transitionStart_ = 0;
 };
 
 // Draws `root` into a picture of `size` pixels (the view's frame size, so that the visible area

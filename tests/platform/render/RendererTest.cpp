@@ -14,6 +14,7 @@
 #include "platform/engine/Slider.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Text.h"
+#include "platform/engine/TransitionFade.h"
 #include "platform/engine/testing/Pump.h"
 
 #include <cairo.h>
@@ -567,6 +568,31 @@ TEST_F(RendererTest, TheDirectorRendersOnlyWhileATargetIsAttached) {
     pump.frame();
     director->setRenderTarget(nullptr);
     EXPECT_TRUE(near(at({100, 50}), kRed));
+}
+
+TEST_F(RendererTest, ASceneChangeFadesThroughItsColour) {
+    auto* director = Director::getInstance();
+    root->addChild(square("red.png", {100, 50}));
+    director->runWithScene(root);
+    engine::testing::Pump pump;
+    pump.frame();
+    auto next = Scene::create();
+    next->addChild(square("blue.png", {100, 50}));
+    director->setRenderTarget(&renderer);
+    director->replaceScene(TransitionFade::create(1, next, {255, 255, 255}));
+    pump.frame(); // the fade starts: the old scene as it was
+    EXPECT_TRUE(near(at({100, 50}), kRed));
+    pump.advance(0.25); // half way into the colour
+    Color4B quarter = at({100, 50});
+    EXPECT_NEAR(quarter.g, 128, 12);
+    EXPECT_GT(quarter.r, 240);
+    pump.advance(0.5); // half way out of it, on the new scene
+    Color4B threeQuarters = at({100, 50});
+    EXPECT_NEAR(threeQuarters.g, 128, 12);
+    EXPECT_GT(threeQuarters.b, 240);
+    pump.advance(0.5);
+    director->setRenderTarget(nullptr);
+    EXPECT_TRUE(near(at({100, 50}), kBlue));
 }
 
 TEST_F(RendererTest, WritesASnapshot) {
