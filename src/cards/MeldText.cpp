@@ -1,6 +1,7 @@
 #include "cards/MeldText.h"
 
 #include "core/GameConstants.h"
+#include "cards/CardName.h"
 #include "cards/CardSequence.h"
 
 #include <bitset>
@@ -28,8 +29,12 @@ HandText readHandText(std::string_view text) {
         const std::string_view item = text.substr(0, text.find(','));
         int number = 0;
         const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), number);
-        if (item.empty() || error != std::errc() || end != item.data() + item.size())
-            return {{}, quoted(item) + " is not a card number"};
+        if (item.empty() || error != std::errc() || end != item.data() + item.size()) {
+            const auto named = cardNumberFromName(item);
+            if (!named)
+                return {{}, quoted(item) + " is not a card number or name"};
+            number = *named;
+        }
         if (number < Card::FIRST_NUMBER || number > Card::LAST_NUMBER)
             return {{}, quoted(item) + " is not a card number from 1 to 52"};
         if (seen.test(number))
@@ -45,8 +50,17 @@ HandText readHandText(std::string_view text) {
     return hand;
 }
 
-std::string arrangementJson(const std::vector<CardList>& groups) {
-    return groups.empty() ? "[]" : "[" + formatCardGroups(groups) + "]";
+std::string arrangementJson(const std::vector<CardList>& groups, bool names) {
+    if (!names)
+        return groups.empty() ? "[]" : "[" + formatCardGroups(groups) + "]";
+    std::string text = "[";
+    for (const auto& group : groups) {
+        text += text.size() > 1 ? ",[" : "[";
+        for (std::size_t i = 0; i < group.size(); ++i)
+            text += (i ? "," : "") + quoted(cardName(group[i].getCardNumber()));
+        text += "]";
+    }
+    return text + "]";
 }
 
 BatchLine arrangeBatchLine(std::string_view line, std::size_t lineNumber) {

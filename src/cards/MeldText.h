@@ -13,8 +13,9 @@
 // another one has made a mistake.
 bool isSortWord(std::string_view word);
 
-// A hand given by a person: distinct card numbers 1-52 joined by ",". Unlike the tolerant
-// card-list parse, anything else is refused with the reason in `problem`.
+// A hand given by a person: distinct cards joined by ",", each a card number 1-52 or a name such
+// as "7H" or "QS". Unlike the tolerant card-list parse, anything else is refused with the reason in
+// `problem`.
 struct HandText {
     CardList cards;
     std::string problem;
@@ -23,8 +24,9 @@ struct HandText {
 };
 HandText readHandText(std::string_view text);
 
-// The groups as a JSON array of arrays of card numbers: [[4,5,6],[20,33]].
-std::string arrangementJson(const std::vector<CardList>& groups);
+// The groups as a JSON array of arrays of card numbers, [[4,5,6],[20,33]], or with `names` of
+// card names, [["4S","5S","6S"],["7H","7D"]].
+std::string arrangementJson(const std::vector<CardList>& groups, bool names = false);
 
 // Arranges the hand of one line "WORD CARDS" with the sort word WORD. Answers the JSON line,
 // or, for a line that is not a word and a hand, an error line naming the line and its number.

@@ -12,8 +12,9 @@ int runMeld(kestrel::Arguments arguments);
 
 const kestrel::Command meld{
     "meld",
-    "[--sort BYRANK|BYSUIT|BYMANUAL] CARDS | --batch",
-    "print the melds and deadwood of a hand such as 4,5,6,7; --batch reads lines \"WORD CARDS\"",
+    "[--sort BYRANK|BYSUIT|BYMANUAL] [--names] CARDS | --batch",
+    "print the melds and deadwood of a hand such as 4,5,6,7 or AS,2S,3S,KD (--names prints names);\n"
+    "--batch reads lines \"WORD CARDS\"",
     &runMeld,
 };
 const kestrel::CommandRegistration registration{meld};
@@ -23,9 +24,17 @@ int runMeld(kestrel::Arguments arguments) {
         return arrangeBatch(std::cin, std::cout) ? 0 : 1;
 
     std::string_view sortWord = GameConstants::_gameSetting.BYRANK;
-    if (arguments.size() == 3 && arguments[0] == "--sort") {
-        sortWord = arguments[1];
-        arguments = arguments.subspan(2);
+    bool names = false;
+    while (arguments.size() > 1 && arguments[0].starts_with("--")) {
+        if (arguments[0] == "--names") {
+            names = true;
+            arguments = arguments.subspan(1);
+        } else if (arguments[0] == "--sort" && arguments.size() > 2) {
+            sortWord = arguments[1];
+            arguments = arguments.subspan(2);
+        } else {
+            return kestrel::usageError(meld);
+        }
     }
     if (arguments.size() != 1 || arguments[0].starts_with("--") || !isSortWord(sortWord))
         return kestrel::usageError(meld);
@@ -34,7 +43,7 @@ int runMeld(kestrel::Arguments arguments) {
         std::fprintf(stderr, "kestrel meld: %s\n", hand.problem.c_str());
         return 1;
     }
-    std::puts(arrangementJson(CardSequence().getSequence(hand.cards, sortWord)).c_str());
+    std::puts(arrangementJson(CardSequence().getSequence(hand.cards, sortWord), names).c_str());
     return 0;
 }
 

@@ -89,9 +89,11 @@ void LobbyScene::checkConnectionEvent() {
         {events.IAPUNVERIFIED, &LobbyScene::showPurchaseFailedAlert},
     };
     auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    for (const auto& [name, handler] : handlers) {
+    for (const auto& entry : handlers) {
+        // Copied out of the pair: clang 14 cannot capture a structured binding.
+        const auto handler = entry.second;
         auto listener =
-            engine::EventListenerCustom::create(std::string(name), [this, handler](engine::EventCustom*) {
+            engine::EventListenerCustom::create(std::string(entry.first), [this, handler](engine::EventCustom*) {
                 // Delivered while another scene runs: not ours to show.
                 if (getRunningLobby() != this)
                     return;

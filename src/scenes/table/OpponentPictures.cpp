@@ -160,7 +160,7 @@ engine::RefPtr<engine::ClippingNode> OpponentPictures::createRoundedRectMaskNode
     appendCubicBezier(3 * n, outline, {r, h}, {k, h}, {0, h - k}, {0, h - r}, n);
     outline[static_cast<size_t>(4 * n)] = outline[0];
     auto stencil = engine::DrawNode::create();
-    const engine::Color4F black(0, 0, 0, 1);
+    const engine::Color4F black{0, 0, 0, 1};
     stencil->drawPolygon(outline.data(), static_cast<int>(outline.size()), black, 0, black);
     return engine::ClippingNode::create(stencil);
 }
