@@ -118,6 +118,9 @@ void PlayerNode::setPicSdk() {
 }
 
 void PlayerNode::showPicture(const std::string& file) {
+    // No stored picture yet: the scene file's own stays.
+    if (file.empty())
+        return;
     shownPicture_ = file;
     if (!picture_)
         return;
