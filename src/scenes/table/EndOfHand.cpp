@@ -105,6 +105,12 @@ int EndOfHand::balance() const {
 void EndOfHand::onKnockButtonTap() {
     if (auto* controller = listener.controller())
         controller->sendKnockPacket(false);
+    // The server takes a knock only from an emptied hand. One sent with cards left may be
+    // refused, and then the turn must go on: the hand stays playable until the hand really ends.
+    if (!listener.handCards().empty()) {
+        engine::log("table: a knock with cards in hand; the turn goes on until the server ends the hand");
+        return;
+    }
     listener.removeHandTouches();
     listener.lockTurn();
     stopAndHide(node(_names.timerPlayer1));

@@ -246,4 +246,27 @@ TEST_F(OnlineTablePartsTest, ABalanceBelowTheStakeAfterALostHandOffersChipsOrThe
     EXPECT_FALSE(change->isEnabled());
 }
 
+TEST_F(OnlineTablePartsTest, AKnockWithCardsInHandThatTheServerRefusesLeavesTheTurnPlayable) {
+    dealTable("AS 2S 3S 4S 9H KD 5C 6C JH QC", "AH 2H 3H 7C 8C 9C 10C 5S 6D 8H");
+    EXPECT_FALSE(shown("TonkKnock/Knock")) << "the knock control stays off the screen";
+    table()->onKnockButtonTap();
+    EXPECT_NE(peer.readLine().find(R"("REQCODE":16)"), std::string::npos);
+    peer.send(R"({"PACKET_ID":270,"RESPONSE_CODE":5,"MESSAGE":"hand not empty"})"
+              "\n");
+    ASSERT_TRUE(harness.settle());
+    // The turn goes on: the draw is sent and the hand takes touches.
+    table()->onClosedDeckTouch();
+    EXPECT_NE(peer.readLine().find(R"({"REQCODE":5,"ROOM_ID":12,)"), std::string::npos);
+    showAndSettle(line(213, R"("ROOM_ID":12,"FETCHED_CARD":47,"DECK_TYPE":2,"TIMED_OUT":false,"CLOSED_DECK_CARDS":"")"),
+                  true);
+    EXPECT_TRUE(table()->state().discardAllowed);
+    const std::string card = table()->state().handCardNodes.front()->getName();
+    for (int tap = 0; tap < 2; ++tap) {
+        harness.pump.tap(table()->state().handCardNodes.front()->getChildByName("card_touch"));
+        harness.pump.advance(0.1);
+    }
+    EXPECT_EQ(peer.readLine(), R"({"REQCODE":6,"ROOM_ID":12,"DISCARDED_CARD":)" + card + "}")
+        << "a double tap throws the card";
+}
+
 } // namespace
