@@ -213,6 +213,9 @@ TEST_F(PurchaseTest, ARejectedReceiptIsTakenBackNeverBelowZeroWithThePurchaseFai
 class KilledRunTest : public PurchaseTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(KilledRunTest, TheNextRunRetriesAtTheLobbyEntranceAndCreditsOnce) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer cannot follow a child forked beside the server's threads";
+#endif
     const bool serverHeardTheConfirmation = GetParam();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
