@@ -283,6 +283,9 @@ void MyprofileNode::chooseAvatarButton(const std::string& name) {
         if (auto* button = dynamic_cast<engine::ui::Widget*>(avatars ? panelkit::lookup(avatars, avatar) : nullptr)) {
             button->setEnabled(!chosen);
             button->setBright(!chosen);
+            // A scene file may ring the chosen avatar.
+            if (auto* ring = button->getChildByName(_names.CHOSEN_RING))
+                ring->setVisible(chosen);
         }
     };
     if (!chosenAvatar_.empty())

@@ -43,6 +43,7 @@ struct MyprofileNodeNames {
     std::string_view ARROW_HOST = "ArrowAnimationNode";
     std::string_view PROFILE_POINTER = "ProfilePointer";
     std::string_view AVATAR_CALLBACK = "on_avtar_comman";
+    std::string_view CHOSEN_RING = "Chosen";
     std::string_view AVATAR_FOLDER = "Avatar/Avtatar2/Graphics And Particles/";
     std::string_view AVATAR_EXTENSION = ".png";
     std::string_view SOCIAL_PICTURE = "fb_img.png";

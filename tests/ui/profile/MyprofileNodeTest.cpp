@@ -134,7 +134,9 @@ TEST_F(ProfileTest, ChoosingAnAvatarStoresItsPictureAndMarksItsButton) {
     EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("nameSDk", ""), "m3");
     EXPECT_EQ(at<engine::ui::ImageView>(panel, "MyProfileBg/AvtarImage")->getTextureFile(), kAvatars + "m3.png");
     EXPECT_FALSE(avatar("m3")->isEnabled());
+    EXPECT_TRUE(avatar("m3")->getChildByName("Chosen")->isVisible());
     EXPECT_TRUE(avatar("f1")->isEnabled());
+    EXPECT_FALSE(avatar("f1")->getChildByName("Chosen")->isVisible());
 
     // The chosen one again: it stays chosen and nothing else moves.
     player->setPic("elsewhere.png");
