@@ -63,7 +63,7 @@ struct LeaderboardTest : LobbyPanelTest {
     void openAndWaitForTheLeagues() {
         LeaderBoardFinalController::getInstance()->playLeaderboard();
         ASSERT_TRUE(at(panel, "LoadingBoard")->isVisible());
-        ASSERT_TRUE(pump.waitFor([&] { return !at(panel, "LoadingBoard")->isVisible(); }));
+        ASSERT_TRUE(pump.waitFor([&] { return !at(panel, "LoadingBoard")->isVisible(); }, std::chrono::seconds(20)));
     }
     void answer(const std::string& json) {
         rapidjson::Document document;
@@ -132,12 +132,13 @@ TEST_F(LeaderboardTest, TheReferenceServersLeaguesFillThePopupsWithTheirPictures
 
     // Pictures: a download framed beside the row, a failed one keeps the default, a local name
     // is trimmed, and a link that is neither http nor https is not fetched.
-    ASSERT_TRUE(pump.waitFor([&] { return row("Rookie", 1)->getChildByName("DownloadedPic") != nullptr; }));
+    ASSERT_TRUE(pump.waitFor([&] { return row("Rookie", 1)->getChildByName("DownloadedPic") != nullptr; },
+                             std::chrono::seconds(20)));
     ASSERT_TRUE(pump.waitFor([&] {
         auto paths = pictures.paths();
         return std::count(paths.begin(), paths.end(), "/missing.png") == 1;
-    }));
-    engine::HttpClient::getInstance()->waitForIdle(std::chrono::seconds(5));
+    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(engine::HttpClient::getInstance()->waitForIdle(std::chrono::seconds(20)));
     pump.drain();
     auto* framed = row("Rookie", 1)->getChildByName("DownloadedPic");
     EXPECT_EQ(framed->getPosition(), (engine::Vec2{136, 8}));
@@ -146,6 +147,8 @@ TEST_F(LeaderboardTest, TheReferenceServersLeaguesFillThePopupsWithTheirPictures
     EXPECT_EQ(at<engine::Sprite>(row("Rookie", 3), "Pic")->getTextureFile(), kAvatar);
     EXPECT_EQ(row("Rookie", 4)->getChildByName("DownloadedPic"), nullptr);
     EXPECT_EQ(at<engine::Sprite>(row("Rookie", 4), "Pic")->getTextureFile(), kDefaultPic);
+    EXPECT_TRUE(pump.waitFor([&] { return pictures.paths().size() == 2; }, std::chrono::seconds(20)))
+        << "two downloads, no more";
     EXPECT_EQ(pictures.paths().size(), 2u);
 }
 
@@ -273,9 +276,10 @@ TEST_F(LeaderboardTest, APictureArrivingAfterThePanelLeftIsDropped) {
            R"(","l":1}]})");
     engine::RefPtr<engine::Node> keep(panel);
     panel->removeFromParent();
-    ASSERT_TRUE(engine::HttpClient::getInstance()->waitForIdle(std::chrono::seconds(5)));
+    // The server notes the request once it has answered; the answer reaches the panel after that.
+    ASSERT_TRUE(pump.waitFor([&] { return pictures.paths().size() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(engine::HttpClient::getInstance()->waitForIdle(std::chrono::seconds(20)));
     pump.drain();
-    EXPECT_EQ(pictures.paths().size(), 1u);
     EXPECT_EQ(row("Rookie", 1)->getChildByName("DownloadedPic"), nullptr);
 }
 

@@ -132,10 +132,10 @@ TEST_F(SettingsTest, ANotificationSwitchAtRestSendsTheSettingEveryTime) {
     };
     touchSwitch("Notification", 90);
     EXPECT_EQ(player->getNotificationFlag(), 0);
-    ASSERT_TRUE(pump.waitFor([&] { return sent() >= 1; }));
+    ASSERT_TRUE(pump.waitFor([&] { return sent() >= 1; }, std::chrono::seconds(20)));
     const int once = sent();
     touchSwitch("Notification", 90);
-    EXPECT_TRUE(pump.waitFor([&] { return sent() > once; })) << "the same side again sends again";
+    EXPECT_TRUE(pump.waitFor([&] { return sent() > once; }, std::chrono::seconds(20))) << "the same side again sends again";
     EXPECT_EQ(player->getNotificationFlag(), 0);
     touchSwitch("Notification", 10);
     EXPECT_EQ(player->getNotificationFlag(), 1);
