@@ -228,3 +228,17 @@ TEST_F(LobbyTest, ANewPlayerGetsTheFirstBetHintFiveSecondsAfterTheBetsAppear) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LobbyTest, NegativeRemoteBetAmountsLeaveTheBuiltInBetsOnTheButtons) {
+    shell.setAnswer(shell::mainActivityClassPath, "getBuyIn",
+                    std::vector<int>{150, -300, 600, 1200, 2500, 6000});
+    enter("game");
+    const Texts labels = {"$100", "$250", "$500", "$1000", "$2500", "$5000"};
+    for (size_t i = 0; i < labels.size(); ++i)
+        EXPECT_EQ(textOf(node({"SelectBet", LobbyScene::_names.betButtons[i], "bet_amt"})), labels[i]);
+    EXPECT_EQ(lobby().getBetTable().amounts(), BetTable::builtInAmounts);
+}
+
+} // namespace

@@ -1,6 +1,6 @@
-#include "FaultProxy.h"
 #include "../../integration/ReferenceServerTable.h"
 #include "../../net/NetTestSupport.h"
+#include "FaultProxy.h"
 #include "app/ShellExports.h"
 #include "core/DeploymentSettings.h"
 #include "net/ConnectionManager.h"
