@@ -12,6 +12,7 @@
 #include "platform/shell/SocketClient.h"
 #include "scenes/table/SceneLookup.h"
 #include "platform/engine/Widget.h"
+#include "platform/engine/Button.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -374,6 +375,22 @@ TEST_F(OnlineGameSceneTest, TheShuffleButtonOnlyWithAnEmptyStockBeforeTheFirstRe
     showAndSettle(annDiscards(cardNumber("8H"), 2), true);
     EXPECT_FALSE(visible("Shuffle")) << "no second reshuffle";
     EXPECT_FALSE(visible("LeftCardsContainer/CardSelectorGlow"));
+}
+
+TEST_F(OnlineGameSceneTest, TheSortButtonAlternatesByRankAndBySuitAndRelaysTheHand) {
+    playTable();
+    dealTable(false);
+    auto* button = dynamic_cast<engine::ui::Button*>(node("SortBy/SortBy"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getNormalTextureFile(), "GameScene/Graphics And Particles/RankBtn.png");
+    std::vector<std::string> words;
+    for (int press = 0; press < 3; ++press) {
+        harness.pump.tap(button);
+        words.push_back(players().getCurrentPlayerData()->getSortDetails());
+        EXPECT_EQ(table()->gameState()->getSortDetails(), words.back());
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"BYSUIT", "BYRANK", "BYSUIT"}));
+    EXPECT_EQ(button->getNormalTextureFile(), "GameScene/Graphics And Particles/SuitBtn.png");
 }
 
 TEST_F(OnlineGameSceneTest, LeavingTheSceneInTheMiddleOfTheDealStillCompletesIt) {
