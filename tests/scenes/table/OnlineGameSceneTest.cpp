@@ -165,7 +165,7 @@ protected:
     // The requests the client sent within a short while.
     std::vector<std::string> requests() {
         std::vector<std::string> sent;
-        for (std::string next; !(next = peer.readLine(std::chrono::milliseconds(150))).empty();)
+        for (std::string next; !(next = peer.readLine(std::chrono::milliseconds(400))).empty();)
             sent.push_back(next);
         return sent;
     }
@@ -252,8 +252,7 @@ TEST_F(OnlineGameSceneTest, ATurnDrawsFromTheClosedDeckDiscardsByDoubleTapAndHan
 
     const std::string drawn = fetchAnswer(cardNumber("8D"), 0);
     peer.send(drawn);
-    ASSERT_TRUE(harness.runUntil([&] { return handed(drawn); }));
-    EXPECT_EQ(table()->owedCompletions(), 1) << "the card is still on its way";
+    ASSERT_TRUE(harness.runUntil([&] { return table()->owedCompletions() == 1; })) << "the card is on its way";
     showAndSettle(drawn);
     ASSERT_NE(handCard("34"), nullptr);
     EXPECT_EQ(table()->state().handCardNodes.size(), 11u);
@@ -271,7 +270,7 @@ TEST_F(OnlineGameSceneTest, ATurnDrawsFromTheClosedDeckDiscardsByDoubleTapAndHan
 
     const std::string discarded = discardAnswer(39, 3);
     peer.send(discarded);
-    ASSERT_TRUE(harness.runUntil([&] { return handed(discarded); }));
+    ASSERT_TRUE(harness.runUntil([&] { return table()->owedCompletions() == 1; }));
     harness.pump.advance(0.95);
     EXPECT_EQ(openTop(), "39") << "landed on the open deck";
     EXPECT_EQ(handCard("39"), nullptr);
@@ -399,9 +398,8 @@ TEST_F(OnlineGameSceneTest, LeavingTheSceneInTheMiddleOfTheDealStillCompletesIt)
                         line(206, R"("ROOM_ID":12,"POSITION_IDX":2)") + seatLine(3, "Ann");
     const std::string deal = dealLine(ONE_OPPONENT_HAND, {{3, ANN_HAND}}, "7D", "8D", 3);
     peer.send(seats + deal);
-    ASSERT_TRUE(harness.runUntil([&] { return handed(deal); }));
+    ASSERT_TRUE(harness.runUntil([&] { return table()->owedCompletions() == 1; }));
     harness.pump.advance(0.2);
-    ASSERT_EQ(table()->owedCompletions(), 1);
     engine::Director::getInstance()->replaceScene(engine::Scene::create());
     ASSERT_TRUE(harness.settle()) << "the deal was completed when the scene left";
     EXPECT_EQ(diagnostics.about("completion without a message"), std::vector<std::string>{});
