@@ -21,12 +21,14 @@ if(NOT kestrel_jdk_found)
   message(FATAL_ERROR "KESTREL_JVM needs a JDK (javac, java and jni.h): scripts/bootstrap installs one")
 endif()
 
-# Every source of the game and its platform layer again, built against jni.h: the desktop shell
-# and the stand-in seam (registry, stand-in environment and helper) are Java's business here.
-kestrel_sources(jvm_sources src/platform src/cards src/core src/app src/online src/net src/player src/scenes
-  src/ui src/services)
-list(FILTER jvm_sources EXCLUDE REGEX "/src/platform/shell/|/src/platform/jni/(JniHelper|JniEnv|JniRegistry)\\.cpp$")
-add_library(kestrel_jvm SHARED ${jvm_sources})
+# The seam and the game built again against jni.h, with the platform's and the card model's
+# objects as they are (they use no JNI types). The desktop shell and the stand-in seam (registry,
+# stand-in environment and helper) are Java's business here.
+kestrel_sources(jvm_sources src/platform/jni src/core src/app src/online src/net src/player src/scenes src/ui
+  src/services)
+list(FILTER jvm_sources EXCLUDE REGEX "/src/platform/jni/(JniHelper|JniEnv|JniRegistry)\\.cpp$")
+add_library(kestrel_jvm SHARED ${jvm_sources} $<TARGET_OBJECTS:kestrel_platform_objects>
+  $<TARGET_OBJECTS:kestrel_cards>)
 target_compile_definitions(kestrel_jvm PUBLIC KESTREL_JVM)
 target_include_directories(kestrel_jvm PUBLIC src ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})
 target_link_libraries(kestrel_jvm PUBLIC Threads::Threads PkgConfig::CURL PkgConfig::SQLITE pugixml::pugixml
@@ -38,11 +40,16 @@ set_target_properties(kestrel_jvm PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_B
 # The tests' native side: the reference server in-process and the steps the Java tests call.
 pkg_check_modules(JVM_CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 file(GLOB jvm_harness_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/jvm/native/*.cpp")
-file(GLOB jvm_refserver_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/refserver/*.cpp")
-list(FILTER jvm_refserver_sources EXCLUDE REGEX "/main\\.cpp$")
-add_library(kestrel_jvm_harness SHARED ${jvm_harness_sources} ${jvm_refserver_sources})
+# The reference server uses no JNI types either: its objects serve here too.
+if(NOT TARGET kestrel_refserver)
+  message(FATAL_ERROR "KESTREL_JVM needs the reference server (tools/refserver) for its tests")
+endif()
+set_property(TARGET kestrel_refserver APPEND PROPERTY COMPILE_DEFINITIONS KESTREL_NO_JNI)
+set_target_properties(kestrel_refserver PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(kestrel_jvm_harness SHARED ${jvm_harness_sources} $<TARGET_OBJECTS:kestrel_refserver>)
 target_include_directories(kestrel_jvm_harness PRIVATE tools tests)
-target_link_libraries(kestrel_jvm_harness PRIVATE kestrel_jvm PkgConfig::JVM_CPPHTTPLIB)
+target_link_libraries(kestrel_jvm_harness PRIVATE kestrel_jvm PkgConfig::JVM_CPPHTTPLIB PkgConfig::SQLITE
+  PkgConfig::SODIUM)
 target_compile_definitions(kestrel_jvm_harness PRIVATE KESTREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_options(kestrel_jvm_harness PRIVATE -Wl,--no-undefined)
 set_target_properties(kestrel_jvm_harness PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/jvm")

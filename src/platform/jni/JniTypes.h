@@ -5,7 +5,9 @@
 // unchanged against the real header. In the stand-in build static methods are answered by
 // JniRegistry instead of a JVM.
 
-#ifdef KESTREL_JVM
+#if defined(KESTREL_NO_JNI)
+#error "built once for the stand-in and the JVM build alike, so JNI types are out of reach here"
+#elif defined(KESTREL_JVM)
 #include <jni.h>
 #else
 
