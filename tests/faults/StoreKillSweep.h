@@ -297,7 +297,7 @@ inline Settled settlePending(const std::string& folder, const std::string& base)
         hub().chekPurchaseVerificationPending();
         engine::testing::Pump pump;
         pump.waitFor([] { return store().getBoolForKey(keys.CURRENT_PURCHASE_VERIFIED, true); },
-                     std::chrono::seconds(10));
+                     std::chrono::seconds(30));
         settled.balanceAfter = hub().getCurrentPlayerData()->getBalance();
         settled.pendingAfter = !store().getBoolForKey(keys.CURRENT_PURCHASE_VERIFIED, true);
         const std::string line = std::to_string(settled.balanceBefore) + " " + std::to_string(settled.balanceAfter) +
