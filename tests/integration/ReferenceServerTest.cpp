@@ -21,10 +21,13 @@ TEST_F(ReferenceServerTest, WholeHandsWithARestoreInTheMiddle) {
     ASSERT_TRUE(runUntil([&] { return play.handsEnded == 1 && play.deals == 2; })) << play.calls.size();
 
     // Mid-hand, on the player's turn, the line goes down.
+    // Cut once: a turn asked about again before the reconnect must not cut the new line too.
     TableView beforeDrop;
+    bool cut = false;
     play.holdTurn = [&] {
-        if (link.connections() > 1)
-            return false;
+        if (cut)
+            return link.connections() == 1;
+        cut = true;
         beforeDrop = TableView::of(table());
         link.cut();
         return true;
