@@ -1,4 +1,6 @@
 #include "Command.h"
+#include "PlayModes.h"
+#include "FrameClock.h"
 #include "PlayTable.h"
 #include "PlayTranscript.h"
 #include "app/BootMonitor.h"
@@ -9,6 +11,7 @@
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/render/Renderer.h"
 #include "platform/shell/DesktopShell.h"
+#include "platform/shell/DesktopWindow.h"
 #include "platform/shell/MainActivity.h"
 #include "platform/shell/NetworkChangeReceiver.h"
 #include "platform/shell/SocketClient.h"
@@ -38,7 +41,7 @@ int runPlay(kestrel::Arguments arguments);
 const kestrel::Command playCommand{
     "play",
     "[--server HOST:PORT --http URL] [--hands N] [--stake S] [--seed S] [--settings DIR] [--json]\n"
-    "       [--snapshots DIR] [--realtime] [--timeout SECONDS]",
+    "       [--snapshots DIR] [--realtime] [--timeout SECONDS] [--human | --window [--size WxH]]",
     "play hands at a table headless, with taps on the table scene, against a reference server",
     &runPlay,
 };
@@ -51,6 +54,12 @@ and exits 0. Every move is a tap on the table scene. Headless runs keep the libr
 fast as the messages allow; --realtime paces frames at 60 a second. --snapshots DIR writes the
 screen as a PNG after every move. Exit 1 when the server cannot be reached or the run does not end
 within --timeout seconds (default 120), 2 on a bad option.
+
+--human: you play at the terminal, in real time. The table is printed after every change and
+commands are read from standard input (type "help" for them); each is made of taps on the scene.
+--window: the whole game in a desktop window of --size pixels (default 1334x750, the window's
+shape picks the layout), played with the mouse (a click is a touch) and Escape (the back key),
+in real time until the window is closed.
 
 Transcript, a line per event; with --json each line is a JSON object with "event" and these fields:
   deal     dealer, hand1 hand2 [hand3] (cards of each table position), open, stock (count)
@@ -77,6 +86,10 @@ struct PlayOptions {
     std::string snapshots;
     std::chrono::seconds timeout{120};
     bool ownServer = true;
+    bool human = false;
+    bool window = false;
+    int width = 1334;
+    int height = 750;
     std::vector<std::string_view> bootArguments;
 };
 
@@ -101,6 +114,20 @@ std::optional<PlayOptions> parseOptions(kestrel::Arguments arguments) {
             options.json = true;
         } else if (option == "--realtime") {
             options.realtime = true;
+        } else if (option == "--human") {
+            options.human = true;
+        } else if (option == "--window") {
+            options.window = true;
+        } else if (option == "--size") {
+            auto text = value();
+            const auto x = text ? text->find('x') : std::string_view::npos;
+            if (x == std::string_view::npos)
+                return std::nullopt;
+            auto width = parse<int>(text->substr(0, x)), height = parse<int>(text->substr(x + 1));
+            if (!width || !height || *width < 320 || *height < 200 || *width > 8192 || *height > 8192)
+                return std::nullopt;
+            options.width = *width;
+            options.height = *height;
         } else if (option == "--hands" || option == "--stake" || option == "--seed" || option == "--timeout") {
             auto text = value();
             auto number = text ? parse<long long>(*text) : std::nullopt;
@@ -131,6 +158,8 @@ std::optional<PlayOptions> parseOptions(kestrel::Arguments arguments) {
             return std::nullopt;
         }
     }
+    if (options.human && options.window)
+        return std::nullopt;
     return options;
 }
 
@@ -180,38 +209,6 @@ void printLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-// Runs frames on the library's clock: as fast as the messages allow, but never further ahead of
-// real time than the server's own turn clock can bear, or at 60 a second with --realtime.
-class FrameClock {
-public:
-    explicit FrameClock(bool realtime) : realtime_(realtime) {}
-
-    void frame() {
-        auto* director = engine::Director::getInstance();
-        director->mainLoop(static_cast<float>(GameApplication::FRAME_SECONDS));
-        virtualSeconds_ += GameApplication::FRAME_SECONDS;
-        const double ahead = virtualSeconds_ / (realtime_ ? 1.0 : MAX_SPEED) - realSeconds();
-        if (ahead > 0) {
-            auto& queue = engine::MainThreadQueue::getInstance();
-            const auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                                     std::chrono::duration<double>(ahead));
-            while (queue.waitForWork(until))
-                queue.drain();
-        }
-    }
-    double now() const { return virtualSeconds_; }
-    double realSeconds() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    }
-
-private:
-    // The server's turn clock runs in real time: 30 library seconds take at least half a second.
-    static constexpr double MAX_SPEED = 60;
-    const bool realtime_;
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    double virtualSeconds_ = 0;
-};
-
 int runPlay(kestrel::Arguments arguments) {
     if (!arguments.empty() && arguments[0] == "--help") {
         std::printf("usage: kestrel play %s\n%s\n%s\n", std::string(playCommand.usage).c_str(),
@@ -260,9 +257,21 @@ int runPlay(kestrel::Arguments arguments) {
                                [&transcript](std::string_view line) { transcript.onServerLine(line); });
     shell::installNetworkChangeReceiver(shell);
 
+    std::unique_ptr<shell::DesktopWindow> window;
+    if (options->window) {
+        window = std::make_unique<shell::DesktopWindow>("Kestrel Cards", options->width, options->height);
+        if (!window->isOpen()) {
+            std::fprintf(stderr, "kestrel play: %s\n", window->error().c_str());
+            return 1;
+        }
+        window->attach();
+    }
+
     GameApplication application;
     if (!application.launch())
         return 1;
+    if (window)
+        return playInWindow(*window, transcript, monitor);
     auto* director = engine::Director::getInstance();
     auto* players = PlayerDataManager::getInstance();
     int snapshotCount = 0;

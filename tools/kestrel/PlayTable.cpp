@@ -12,6 +12,7 @@
 #include "scenes/table/GameScene.h"
 #include "scenes/table/HandDisplay.h"
 #include "scenes/table/SceneLookup.h"
+#include "scenes/table/TableChat.h"
 
 #include <algorithm>
 
@@ -19,7 +20,6 @@ namespace {
 
 // What the screen needs to answer a tap before the next one, on the library's clock.
 constexpr double TAP_PAUSE_SECONDS = 0.3;
-constexpr int HIT_ROWS = 3;
 
 bool onScreen(const engine::Node* node) {
     for (; node; node = node->getParent())
@@ -43,6 +43,100 @@ int meldedCards(const CardList& hand, std::string_view sortWord) {
 
 } // namespace
 
+namespace tabletaps {
+
+bool tapIfShown(engine::Node* node) {
+    if (!node || !onScreen(node) || !takesTouches(node))
+        return false;
+    engine::testing::tap(node);
+    return true;
+}
+
+bool playNow(LobbyScene& lobby) {
+    return tapIfShown(engine::ui::Helper::seekNodeByName(&lobby, LobbyScene::_names.playNow));
+}
+
+bool bet(LobbyScene& lobby, int betIndex) {
+    return tapIfShown(engine::ui::Helper::seekNodeByName(&lobby, LobbyScene::_names.betButtons[betIndex]));
+}
+
+bool stock(GameScene& table) {
+    engine::Node* closed = table.getClosedDeckNode();
+    return closed && tapIfShown(closed->getChildByName(GameScene::_cardFaceNames.CardBack));
+}
+
+bool openDeck(GameScene& table) {
+    const auto& nodes = table.state().openDeckNodes;
+    return !nodes.empty() && tapIfShown(nodes.back());
+}
+
+bool shuffle(GameScene& table) {
+    return tapIfShown(SceneLookup::find(table.getRootNode(), std::string(GameScene::_sceneNodes.Shuffle) + "/" +
+                                                                 std::string(GameScene::_touchEventObjectNames.ShuffleBtn)));
+}
+
+bool select(GameScene& table, int cardNumber) {
+    engine::Node* node = table.hand().cardNode(cardNumber);
+    if (!node || !onScreen(node))
+        return false;
+    engine::testing::tap(node);
+    return true;
+}
+
+bool discard(GameScene& table, int cardNumber) {
+    if (!select(table, cardNumber))
+        return false;
+    engine::testing::tap(table.hand().cardNode(cardNumber));
+    return true;
+}
+
+bool spread(GameScene& table) {
+    const auto& touch = GameScene::_touchEventObjectNames;
+    return tapIfShown(SceneLookup::find(table.getRootNode(), std::string(touch.Spread) + "/" + std::string(touch.SpreadBtn)));
+}
+
+namespace {
+engine::Node* hitButton(GameScene& table, int row) {
+    return SceneLookup::find(table.getRootNode(), std::string(GameScene::_sceneNodes.Hit) + std::to_string(row) + "/" +
+                                                      std::string(GameScene::_touchEventObjectNames.HitBtn));
+}
+} // namespace
+
+bool hit(GameScene& table, int row) {
+    return tapIfShown(hitButton(table, row));
+}
+
+bool hitOffered(GameScene& table, int row) {
+    engine::Node* button = hitButton(table, row);
+    return button && onScreen(button) && takesTouches(button);
+}
+
+bool sort(GameScene& table) {
+    const auto& touch = GameScene::_touchEventObjectNames;
+    return tapIfShown(SceneLookup::find(table.getRootNode(), std::string(GameScene::_sceneNodes.SortBy) + "/" +
+                                                                 std::string(touch.SortBy)));
+}
+
+bool chat(GameScene& table, int phrase) {
+    if (phrase < 1 || phrase > static_cast<int>(TableChat::_chatMessage.size()))
+        return false;
+    engine::Node* root = table.getRootNode();
+    if (!tapIfShown(engine::ui::Helper::seekNodeByName(root, GameScene::_touchEventObjectNames.ChatBtn)))
+        return false;
+    return tapIfShown(engine::ui::Helper::seekNodeByName(root, TableChat::_chatMessage[phrase - 1].code));
+}
+
+bool back(GameScene& table) {
+    return tapIfShown(SceneLookup::find(table.getRootNode(),
+                                        "Buttons/" + std::string(GameScene::_touchEventObjectNames.BackBtn)));
+}
+
+bool confirmLeave(GameScene& table) {
+    return tapIfShown(engine::ui::Helper::seekNodeByName(table.getRootNode(), GameScene::_touchEventObjectNames.LeaveOkBtn));
+}
+
+} // namespace tabletaps
+
 LobbyScene* PlayTable::lobbyOf(engine::Scene* running) {
     if (!running)
         return nullptr;
@@ -59,25 +153,23 @@ bool PlayTable::act(engine::Scene* running, double now) {
         seated_ = true;
         return actAtTable(*table, now);
     }
-    if (auto* lobby = lobbyOf(running))
-        return actInLobby(lobby, now);
-    return false;
+    return actInLobby(running, now);
 }
 
-bool PlayTable::tapIfShown(engine::Node* node, const std::string& what) {
-    if (!node || !onScreen(node) || !takesTouches(node))
-        return false;
-    engine::testing::tap(node);
-    say_("tap", what);
-    return true;
+bool PlayTable::said(bool tapped, const std::string& what) {
+    if (tapped)
+        say_("tap", what);
+    return tapped;
 }
 
 // "PlayNow" opens the bets; the bet's button asks for the table.
-bool PlayTable::actInLobby(LobbyScene* lobby, double now) {
+bool PlayTable::actInLobby(engine::Scene* running, double now) {
+    LobbyScene* lobby = lobbyOf(running);
+    if (!lobby || now < nextTapAt_)
+        return false;
     const auto& names = LobbyScene::_names;
-    engine::Node* bet = engine::ui::Helper::seekNodeByName(lobby, names.betButtons[betIndex_]);
-    const bool tapped = tapIfShown(bet, std::string(names.betButtons[betIndex_])) ||
-                        tapIfShown(engine::ui::Helper::seekNodeByName(lobby, names.playNow), std::string(names.playNow));
+    const bool tapped = said(tabletaps::bet(*lobby, betIndex_), std::string(names.betButtons[betIndex_])) ||
+                        said(tabletaps::playNow(*lobby), std::string(names.playNow));
     if (tapped)
         nextTapAt_ = now + TAP_PAUSE_SECONDS * 3;
     return tapped;
@@ -93,14 +185,9 @@ bool PlayTable::actAtTable(GameScene& table, double now) {
     if (!state->isFetchedCompleted()) {
         tapped = draw(table);
     } else {
-        const auto& touch = GameScene::_touchEventObjectNames;
-        engine::Node* root = table.getRootNode();
-        tapped = tapIfShown(SceneLookup::find(root, std::string(touch.Spread) + "/" + std::string(touch.SpreadBtn)),
-                            "spread");
+        tapped = said(tabletaps::spread(table), "spread");
         for (int row = 1; !tapped && row <= HIT_ROWS; ++row)
-            tapped = tapIfShown(SceneLookup::find(root, std::string(GameScene::_sceneNodes.Hit) + std::to_string(row) +
-                                                            "/" + std::string(touch.HitBtn)),
-                                "hit");
+            tapped = said(tabletaps::hit(table, row), "hit");
         if (!tapped)
             tapped = discard(table);
     }
@@ -114,22 +201,14 @@ bool PlayTable::actAtTable(GameScene& table, double now) {
 bool PlayTable::draw(GameScene& table) {
     const GameState& state = *table.gameState();
     const CardList open = state.getOpenDeckCards();
-    const auto& nodes = table.state().openDeckNodes;
-    if (!open.empty() && !nodes.empty() && state.isOpenDeckAllowed()) {
+    if (!open.empty() && state.isOpenDeckAllowed()) {
         CardList withOpen = state.getPlayerCards();
         withOpen.push_back(open.back());
         if (meldedCards(withOpen, state.getSortDetails()) > meldedCards(state.getPlayerCards(), state.getSortDetails()) &&
-            tapIfShown(nodes.back(), "open deck " + cardName(open.back().getCardNumber())))
+            said(tabletaps::openDeck(table), "open deck " + cardName(open.back().getCardNumber())))
             return true;
     }
-    const auto& face = GameScene::_cardFaceNames;
-    engine::Node* closed = table.getClosedDeckNode();
-    if (closed && tapIfShown(closed->getChildByName(face.CardBack), "stock"))
-        return true;
-    const auto& touch = GameScene::_touchEventObjectNames;
-    return tapIfShown(SceneLookup::find(table.getRootNode(),
-                                        std::string(GameScene::_sceneNodes.Shuffle) + "/" + std::string(touch.ShuffleBtn)),
-                      "shuffle");
+    return said(tabletaps::stock(table), "stock") || said(tabletaps::shuffle(table), "shuffle");
 }
 
 // The highest card of the deadwood, never the card just taken from the open deck while another
@@ -151,13 +230,8 @@ bool PlayTable::discard(GameScene& table) {
     for (const Card& card : candidates) {
         if (card.getCardNumber() == locked && candidates.size() > 1)
             continue;
-        engine::Node* node = table.hand().cardNode(card.getCardNumber());
-        if (!node || !onScreen(node))
-            continue;
-        engine::testing::tap(node);
-        engine::testing::tap(node);
-        say_("tap", "discard " + cardName(card.getCardNumber()));
-        return true;
+        if (said(tabletaps::discard(table, card.getCardNumber()), "discard " + cardName(card.getCardNumber())))
+            return true;
     }
     return false;
 }
@@ -166,10 +240,7 @@ bool PlayTable::leave(engine::Scene* running, double now) {
     auto* table = dynamic_cast<GameScene*>(running);
     if (!table || now < nextTapAt_ || table->owedCompletions() > 0)
         return false;
-    const auto& touch = GameScene::_touchEventObjectNames;
-    engine::Node* root = table->getRootNode();
-    const bool tapped = tapIfShown(engine::ui::Helper::seekNodeByName(root, touch.LeaveOkBtn), "leave, confirmed") ||
-                        tapIfShown(SceneLookup::find(root, "Buttons/" + std::string(touch.BackBtn)), "back");
+    const bool tapped = said(tabletaps::confirmLeave(*table), "leave, confirmed") || said(tabletaps::back(*table), "back");
     if (tapped)
         nextTapAt_ = now + TAP_PAUSE_SECONDS * 2;
     return tapped;

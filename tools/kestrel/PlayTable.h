@@ -10,6 +10,34 @@ class Node;
 class Scene;
 } // namespace engine
 
+// The taps a player makes, each on the node a person would touch; every one answers false when
+// the screen does not show its node or the node takes no touches now. The automatic player and
+// the terminal's commands both tap through here.
+namespace tabletaps {
+
+// Taps the node's centre if it is on screen and takes touches.
+bool tapIfShown(engine::Node* node);
+bool playNow(LobbyScene& lobby);
+bool bet(LobbyScene& lobby, int betIndex);
+// The closed deck's top card, the open deck's top card, the shuffle button of an empty stock.
+bool stock(GameScene& table);
+bool openDeck(GameScene& table);
+bool shuffle(GameScene& table);
+// One tap on a card of the hand selects it; two discard it.
+bool select(GameScene& table, int cardNumber);
+bool discard(GameScene& table, int cardNumber);
+bool spread(GameScene& table);
+// The hit button over a row of spread boxes (1 to 3), and whether it is offered.
+bool hit(GameScene& table, int row);
+bool hitOffered(GameScene& table, int row);
+bool sort(GameScene& table);
+// Opens the chat and taps phrase 1 to 6.
+bool chat(GameScene& table, int phrase);
+bool back(GameScene& table);
+bool confirmLeave(GameScene& table);
+
+} // namespace tabletaps
+
 // The player of `kestrel play`: looks at the screen and the table it shows and taps, as a person
 // would. In the lobby it taps "PlayNow" and then the bet; at the table it draws (the open card
 // when it completes a meld, else from the stock), taps the spread and hit buttons whenever they
@@ -18,6 +46,7 @@ class Scene;
 class PlayTable {
 public:
     using Say = std::function<void(const std::string& event, const std::string& text)>;
+    static constexpr int HIT_ROWS = 3;
 
     PlayTable(int betIndex, Say say) : betIndex_(betIndex), say_(std::move(say)) {}
 
@@ -25,15 +54,16 @@ public:
     bool act(engine::Scene* running, double now);
     // Taps the back button and confirms leaving, once the table is quiet; answers whether it tapped.
     bool leave(engine::Scene* running, double now);
+    // In the lobby only: "PlayNow", then the bet.
+    bool actInLobby(engine::Scene* running, double now);
 
     bool seated() const { return seated_; }
     // The lobby layer of a running scene, or null.
     static LobbyScene* lobbyOf(engine::Scene* running);
 
 private:
-    bool actInLobby(LobbyScene* lobby, double now);
     bool actAtTable(GameScene& table, double now);
-    bool tapIfShown(engine::Node* node, const std::string& what);
+    bool said(bool tapped, const std::string& what);
     bool draw(GameScene& table);
     bool discard(GameScene& table);
 
