@@ -7,11 +7,11 @@ MainThreadQueue& MainThreadQueue::getInstance() {
     return queue;
 }
 
+// Notified under the lock: whoever takes the work has then seen the notification finish, so a
+// short-lived poster never touches the queue after the main thread is done with it.
 void MainThreadQueue::post(std::function<void()> work) {
-    {
-        std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(work));
-    }
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(work));
     posted_.notify_one();
 }
 
