@@ -76,6 +76,14 @@ void NetQueueManager::clearQueue() {
     queue.clear();
 }
 
+bool NetQueueManager::whileIdle(const std::function<void()>& look) const {
+    std::lock_guard guard(lock);
+    if (processing)
+        return false;
+    look();
+    return true;
+}
+
 size_t NetQueueManager::getQueueSize() const {
     std::lock_guard guard(lock);
     return queue.size();

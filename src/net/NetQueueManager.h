@@ -39,6 +39,10 @@ public:
     // Drops every waiting message; the one being processed is left alone.
     void clearQueue();
     size_t getQueueSize() const;
+    // Runs `look` while no message is being processed, holding the hand-out meanwhile, so it may
+    // read the table model the worker writes; answers false, without running it, while a message
+    // is in processing. `look` must only read: the queue is locked while it runs.
+    bool whileIdle(const std::function<void()>& look) const;
 
 private:
     void queueWorker();

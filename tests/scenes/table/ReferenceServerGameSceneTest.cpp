@@ -29,31 +29,27 @@ protected:
         return table && table->owedCompletions() == 0 && queue().getQueueSize() == 0;
     }
 
-    // One look at the table: the player's next move, when it is the player's to make.
-    void playerMove() {
-        GameScene* table = scene();
-        GameState* model = table ? table->gameState() : nullptr;
-        if (!model || !idle() || !model->isGameStarted() || model->getCurrentPlayerTableIdx() != 1)
-            return;
-        auto& state = table->state();
+    enum class Move { None, Draw, Spread, Discard };
+
+    // One look at the table: the player's next move, when it is the player's to make. The model
+    // is read only while the worker processes nothing, as the scene itself reads it.
+    Move nextMove(GameScene& table, engine::ui::Widget*& spreadButton, int& discard) const {
+        GameState* model = table.gameState();
+        if (!model || !model->isGameStarted() || model->getCurrentPlayerTableIdx() != 1)
+            return Move::None;
+        auto& state = table.state();
         if (!state.drewThisTurn) {
             // The player's countdown runs from the turn's start to its end: a deal alone is no turn.
-            engine::Node* countdown = SceneLookup::find(table->getRootNode(), "TimerPlayer1");
-            if (countdown && countdown->isVisible())
-                table->onClosedDeckTouch();
-            return;
+            engine::Node* countdown = SceneLookup::find(table.getRootNode(), "TimerPlayer1");
+            return countdown && countdown->isVisible() ? Move::Draw : Move::None;
         }
         if (!state.discardAllowed)
-            return;
-        engine::Node* spread = SceneLookup::find(table->getRootNode(), "Spread");
-        auto* spreadButton = dynamic_cast<engine::ui::Widget*>(SceneLookup::find(spread, "SpreadBtn"));
+            return Move::None;
+        engine::Node* spread = SceneLookup::find(table.getRootNode(), "Spread");
+        spreadButton = dynamic_cast<engine::ui::Widget*>(SceneLookup::find(spread, "SpreadBtn"));
         if (spread && spread->isVisible() && spreadButton && spreadButton->isTouchEnabled() &&
-            model->getAvailableSpreadbox() > 0) {
-            table->onButtonTouched(spreadButton, engine::ui::Widget::TouchEventType::ENDED);
-            ++spreads;
-            return;
-        }
-        int discard = -1;
+            model->getAvailableSpreadbox() > 0)
+            return Move::Spread;
         int highest = -1;
         for (const auto& entry : PlayerCardManager::getInstance().getSafeCopy()) {
             if (entry.cardNumber == state.lockedDiscardCard)
@@ -64,8 +60,31 @@ protected:
                 discard = entry.cardNumber;
             }
         }
-        if (discard > 0)
+        return discard > 0 ? Move::Discard : Move::None;
+    }
+
+    void playerMove() {
+        GameScene* table = scene();
+        if (!table || !idle())
+            return;
+        Move move = Move::None;
+        engine::ui::Widget* spreadButton = nullptr;
+        int discard = -1;
+        queue().whileIdle([&] { move = nextMove(*table, spreadButton, discard); });
+        switch (move) {
+        case Move::Draw:
+            table->onClosedDeckTouch();
+            return;
+        case Move::Spread:
+            table->onButtonTouched(spreadButton, engine::ui::Widget::TouchEventType::ENDED);
+            ++spreads;
+            return;
+        case Move::Discard:
             table->onPlayerDiscardTouch(std::to_string(discard));
+            return;
+        case Move::None:
+            return;
+        }
     }
 
     bool playUntil(const std::function<bool()>& done) {
