@@ -2,9 +2,11 @@
 
 namespace engine {
 
+// Never destroyed: the packet worker and deferred-delivery threads may still post while the
+// program exits.
 MainThreadQueue& MainThreadQueue::getInstance() {
-    static MainThreadQueue queue;
-    return queue;
+    static auto* queue = new MainThreadQueue;
+    return *queue;
 }
 
 // Notified under the lock: whoever takes the work has then seen the notification finish, so a

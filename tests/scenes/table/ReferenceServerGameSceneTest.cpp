@@ -1,4 +1,5 @@
 #include "../../integration/ReferenceServerFixture.h"
+#include "Sanitizers.h"
 #include "cards/PlayerCardManager.h"
 #include "player/GameData.h"
 #include "player/LevelManager.h"
@@ -99,6 +100,10 @@ protected:
 };
 
 TEST_F(ReferenceServerGameSceneTest, WholeHandsEndWithTheBalanceAndLevelOfTheServersAccount) {
+    // Whole turns against the server's real-time bots and timers; the races of this path are covered
+    // under ThreadSanitizer by the scripted-peer table tests.
+    if (kThreadSanitizer)
+        GTEST_SKIP() << "too slow under ThreadSanitizer for the server's real-time turns";
     ASSERT_TRUE(serverStarted);
     registerAndAuthenticate();
     sitDown();

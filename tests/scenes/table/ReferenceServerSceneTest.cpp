@@ -1,4 +1,5 @@
 #include "../../integration/ReferenceServerFixture.h"
+#include "Sanitizers.h"
 #include "cards/PlayerCardManager.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Widget.h"
@@ -67,6 +68,10 @@ protected:
 };
 
 TEST_F(ReferenceServerSceneTest, TurnsPlayedByTapsOnTheSceneStayInStepWithTheServer) {
+    // Whole turns against the server's real-time bots and timers; the races of this path are covered
+    // under ThreadSanitizer by the scripted-peer table tests.
+    if (kThreadSanitizer)
+        GTEST_SKIP() << "too slow under ThreadSanitizer for the server's real-time turns";
     registerAndAuthenticate();
     sitDown();
     ASSERT_TRUE(runUntil([&] { return handShown(); })) << "no deal shown";
