@@ -32,6 +32,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -272,6 +273,8 @@ int runPlay(kestrel::Arguments arguments) {
         return 1;
     if (window)
         return playInWindow(*window, transcript, monitor);
+    if (options->human)
+        return playAtTerminal(STDIN_FILENO, betIndex, transcript, monitor);
     auto* director = engine::Director::getInstance();
     auto* players = PlayerDataManager::getInstance();
     int snapshotCount = 0;

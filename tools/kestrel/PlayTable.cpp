@@ -84,10 +84,7 @@ bool select(GameScene& table, int cardNumber) {
 }
 
 bool discard(GameScene& table, int cardNumber) {
-    if (!select(table, cardNumber))
-        return false;
-    engine::testing::tap(table.hand().cardNode(cardNumber));
-    return true;
+    return select(table, cardNumber) && select(table, cardNumber);
 }
 
 bool spread(GameScene& table) {
