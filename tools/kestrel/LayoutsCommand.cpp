@@ -1,8 +1,8 @@
 #include "Command.h"
+#include "GeneratorArguments.h"
 #include "assets/Layouts.h"
 
 #include <iostream>
-#include <string>
 
 namespace {
 
@@ -17,17 +17,10 @@ const kestrel::Command layouts{
 const kestrel::CommandRegistration registration{layouts};
 
 int runLayoutsCommand(kestrel::Arguments arguments) {
-    bool check = false;
-    std::string root = KESTREL_SOURCE_DIR;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--check")
-            check = true;
-        else if (arguments[i] == "--root" && i + 1 < arguments.size())
-            root = std::string(arguments[++i]);
-        else
-            return kestrel::usageError(layouts);
-    }
-    return assets::runLayouts(root, check, std::cout, std::cerr);
+    const auto read = kestrel::readGeneratorArguments(arguments);
+    if (!read)
+        return kestrel::usageError(layouts);
+    return assets::runLayouts(read->root, read->check, std::cout, std::cerr);
 }
 
 } // namespace

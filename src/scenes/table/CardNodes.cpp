@@ -51,7 +51,7 @@ std::string faceImagePath(int cardNumber, std::string_view faceSet) {
     return path;
 }
 
-void showCard(engine::Node* cardNode, int cardNumber, std::string_view faceSet) {
+void showCard(engine::Node* cardNode, int cardNumber) {
     if (!cardNode)
         return;
     if (cardNumber < FIRST_CARD || cardNumber > LAST_CARD) {

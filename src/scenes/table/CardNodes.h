@@ -20,7 +20,7 @@ engine::ActionTimeline* flip(engine::Node* cardNode, std::string_view animation)
 std::string faceImagePath(int cardNumber, std::string_view faceSet);
 // Shows the card's face on the node (its "CardFront" image) and names the node after the card.
 // A number outside 1-52 shows nothing and logs once per call.
-void showCard(engine::Node* cardNode, int cardNumber, std::string_view faceSet);
+void showCard(engine::Node* cardNode, int cardNumber);
 // The card number a node's name carries, or 0.
 int cardNumberOf(const engine::Node* cardNode);
 

@@ -84,7 +84,7 @@ void Decks::showOpenDeckCards() {
     const CardList cards = table->getOpenDeckCards();
     const auto& deck = scene_.state().openDeckNodes;
     for (size_t i = 0; i < deck.size() && i < cards.size(); ++i)
-        CardNodes::showCard(deck[i], cards[i].getCardNumber(), scene_.cardFaceSet());
+        CardNodes::showCard(deck[i], cards[i].getCardNumber());
 }
 
 void Decks::flipOpenDeckCards() {

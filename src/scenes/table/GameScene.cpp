@@ -59,10 +59,6 @@ PlayerDataManager& players() {
     return *PlayerDataManager::getInstance();
 }
 
-std::string money(int amount) {
-    return std::string(texts.moneyPrefix) + std::to_string(amount);
-}
-
 } // namespace
 
 GameScene::GameScene()

@@ -195,7 +195,7 @@ void GameScene::showDrawnCard(int deck, Card card) {
     } else {
         reparentKeepingPlace(drawn.get(), layoutNode, drawn->getLocalZOrder());
     }
-    CardNodes::showCard(drawn.get(), number, faceSet_);
+    CardNodes::showCard(drawn.get(), number);
     drawn->setScale(scale);
     hand_->addCardTouch(drawn.get());
     state_.handCardNodes.push_back(drawn.get());

@@ -60,7 +60,7 @@ void HandDisplay::showDealtFaces() {
         return;
     const CardList cards = table->getPlayerCards();
     for (size_t i = 0; i < hand.size(); ++i)
-        CardNodes::showCard(hand[i], cards[i].getCardNumber(), scene_.cardFaceSet());
+        CardNodes::showCard(hand[i], cards[i].getCardNumber());
 }
 
 void HandDisplay::addDealtTouches() {

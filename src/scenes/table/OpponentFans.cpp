@@ -231,7 +231,7 @@ void OpponentFans::showDiscard(int tablePosition, int cardNumber, int nextSeat) 
     }
     engine::Node* card = list[taken];
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(taken));
-    CardNodes::showCard(card, cardNumber, scene_.cardFaceSet());
+    CardNodes::showCard(card, cardNumber);
     const float angle = randomTilt();
     // The open deck lies in the scene's space; the card's move is in its own parent's space.
     engine::Vec2 target = scene_.state().openDeckCentre;

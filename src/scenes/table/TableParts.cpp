@@ -140,7 +140,7 @@ void TableParts::rearrangeOpponentFan(int tablePosition) {
 }
 
 void TableParts::setCardFace(Node* card, const Card& face) {
-    CardNodes::showCard(card, face.getCardNumber(), scene.cardFaceSet());
+    CardNodes::showCard(card, face.getCardNumber());
 }
 
 void TableParts::addCardTouch(Node* card) {

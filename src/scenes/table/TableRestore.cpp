@@ -171,7 +171,7 @@ void TableRestore::restoreHand() {
         Node* card = state.handCardNodes[i];
         if (!card->getChildByName(face.CardFront))
             continue;
-        CardNodes::showCard(card, cards[i].getCardNumber(), scene.cardFaceSet());
+        CardNodes::showCard(card, cards[i].getCardNumber());
         card->setVisible(true);
         if (i < state.handCardTimelines.size() && state.handCardTimelines[i])
             scene.lookup().play(state.handCardTimelines[i].get(), animations.FlipToFront, false, animations.CardFile);
@@ -195,7 +195,7 @@ void TableRestore::restoreOpenDeck() {
     Node* closedDeck = scene.getClosedDeckNode();
     for (size_t i = 0; i < cards.size(); ++i) {
         if (i < state.openDeckNodes.size()) {
-            CardNodes::showCard(state.openDeckNodes[i], cards[i].getCardNumber(), scene.cardFaceSet());
+            CardNodes::showCard(state.openDeckNodes[i], cards[i].getCardNumber());
             CardNodes::flip(state.openDeckNodes[i], animations.FlipToFront);
             continue;
         }
@@ -211,7 +211,7 @@ void TableRestore::restoreOpenDeck() {
         const bool first = state.openDeckNodes.empty();
         card->setRotation(first ? 8.0f : openDeckTilt());
         const int zOrder = first ? 1 : state.openDeckNodes.back()->getLocalZOrder() + 1;
-        CardNodes::showCard(card.get(), cards[i].getCardNumber(), scene.cardFaceSet());
+        CardNodes::showCard(card.get(), cards[i].getCardNumber());
         openDeck->addChild(card, zOrder);
         card->setPosition(openDeck->convertToNodeSpace(
             scene.getRootNode() ? scene.getRootNode()->convertToWorldSpace(state.openDeckCentre) : state.openDeckCentre));

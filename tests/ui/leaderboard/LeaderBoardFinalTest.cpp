@@ -220,8 +220,9 @@ TEST_F(LeaderboardTest, BadAnswersShowWhatIsValidAndNeverCrash) {
             if (number == 7 && shown == each.rookieRows.end())
                 continue; // the seventh row follows the own-entry rules
             EXPECT_EQ(row("Rookie", number)->isVisible(), shown != each.rookieRows.end()) << "row " << number;
-            if (shown != each.rookieRows.end())
+            if (shown != each.rookieRows.end()) {
                 EXPECT_EQ(cell("Rookie", number, "Name"), shown->second);
+            }
         }
     }
 }
