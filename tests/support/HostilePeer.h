@@ -1,0 +1,309 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// A relay on 127.0.0.1 between the game's socket client and a server that turns the server into a
+// slow or hostile one on request: it holds the server's bytes and lets the test pass them on one
+// at a time, or, right after a given message of the server, pushes a payload of its own at the
+// client (an endless line, a flood) before the server's next byte. What the client sends always
+// passes at once. One connection at a time: a new one from the client replaces the current pair.
+class HostileRelay {
+public:
+    // Fills `chunk` with the next piece of a payload; false once the payload is over.
+    using Payload = std::function<bool(std::string& chunk)>;
+
+    explicit HostileRelay(int serverPort) : serverPort_(serverPort) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        const int reuse = 1;
+        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        sockaddr_in address = loopback(0);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 4);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        if (pipe(wake_) != 0)
+            wake_[0] = wake_[1] = -1;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~HostileRelay() {
+        stopping_ = true;
+        poke();
+        thread_.join();
+        std::lock_guard guard(mutex_);
+        closePair();
+        ::close(listener_);
+        ::close(wake_[0]);
+        ::close(wake_[1]);
+    }
+    HostileRelay(const HostileRelay&) = delete;
+    HostileRelay& operator=(const HostileRelay&) = delete;
+
+    uint16_t port() const { return port_; }
+
+    // From now on the server's bytes wait here until the test passes them on with trickle().
+    void hold() {
+        std::lock_guard guard(mutex_);
+        holding_ = true;
+    }
+    // Passes on the next held byte; false when none is held. `byte` is the byte passed on.
+    bool trickle(char& byte) {
+        std::lock_guard guard(mutex_);
+        if (held_.empty() || client_ < 0)
+            return false;
+        byte = held_[heldFrom_];
+        if (::send(client_, &byte, 1, MSG_NOSIGNAL) != 1)
+            return false;
+        if (++heldFrom_ == held_.size()) {
+            held_.clear();
+            heldFrom_ = 0;
+        }
+        return true;
+    }
+    size_t heldBytes() const {
+        std::lock_guard guard(mutex_);
+        return held_.size() - heldFrom_;
+    }
+
+    // Right after the server's first line from now whose "PACKET_ID" is `packetId` has passed, sends
+    // the payload, piece by piece, until it is over or the client stops taking it. Once.
+    void injectAfter(int packetId, Payload payload) {
+        std::lock_guard guard(mutex_);
+        injectAfterId_ = packetId;
+        payload_ = std::move(payload);
+    }
+    bool injected() const { return injected_.load(); }
+    size_t injectedBytes() const { return injectedBytes_.load(); }
+    // Whether the client stopped taking the payload before its end.
+    bool injectionRefused() const { return injectionRefused_.load(); }
+
+    int connections() const { return connections_.load(); }
+    // The server's own lines, as the server sent them; nothing the relay made up.
+    std::vector<std::string> linesFromServer() const {
+        std::lock_guard guard(mutex_);
+        return serverLines_;
+    }
+    std::vector<std::string> linesFromClient() const {
+        std::lock_guard guard(mutex_);
+        return clientLines_;
+    }
+
+    // The "PACKET_ID" of a message text, -1 when it has none.
+    static int packetIdOf(std::string_view line) {
+        constexpr std::string_view key = "\"PACKET_ID\":";
+        const auto at = line.find(key);
+        if (at == std::string_view::npos)
+            return -1;
+        int id = 0;
+        bool digits = false;
+        for (auto i = at + key.size(); i < line.size() && line[i] >= '0' && line[i] <= '9';
+             ++i, digits = true)
+            id = id * 10 + (line[i] - '0');
+        return digits ? id : -1;
+    }
+
+private:
+    static sockaddr_in loopback(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+
+    void poke() {
+        const char byte = 1;
+        [[maybe_unused]] auto written = write(wake_[1], &byte, 1);
+    }
+
+    void run() {
+        while (!stopping_) {
+            int client, server;
+            {
+                std::lock_guard guard(mutex_);
+                client = client_;
+                server = server_;
+            }
+            pollfd watched[] = {
+                {wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (poll(watched, 4, -1) <= 0)
+                continue;
+            if (watched[0].revents != 0) {
+                char bytes[64];
+                [[maybe_unused]] auto drained = read(wake_[0], bytes, sizeof bytes);
+            }
+            if (watched[1].revents & POLLIN)
+                acceptClient();
+            if (client >= 0 && watched[2].revents != 0 && !fromClient(client, server))
+                dropPair();
+            if (server >= 0 && watched[3].revents != 0 && !fromServer(server))
+                dropPair();
+        }
+    }
+
+    void acceptClient() {
+        const int accepted = accept(listener_, nullptr, nullptr);
+        if (accepted < 0)
+            return;
+        const int upstream = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(serverPort_);
+        if (connect(upstream, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(upstream);
+            ::close(accepted);
+            return;
+        }
+        const int noDelay = 1;
+        for (int fd : {accepted, upstream})
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        std::lock_guard guard(mutex_);
+        closePair();
+        client_ = accepted;
+        server_ = upstream;
+        ++connections_;
+    }
+
+    void dropPair() {
+        std::lock_guard guard(mutex_);
+        closePair();
+    }
+
+    // Caller holds the mutex.
+    void closePair() {
+        fromServerPartial_.clear();
+        fromClientPartial_.clear();
+        held_.clear();
+        heldFrom_ = 0;
+        for (int* fd : {&client_, &server_}) {
+            if (*fd < 0)
+                continue;
+            shutdown(*fd, SHUT_RDWR);
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+
+    bool fromClient(int client, int server) {
+        char bytes[16384];
+        const auto size = read(client, bytes, sizeof bytes);
+        if (size <= 0)
+            return false;
+        {
+            std::lock_guard guard(mutex_);
+            note(fromClientPartial_, clientLines_, {bytes, static_cast<size_t>(size)}, nullptr);
+        }
+        return sendAll(server, {bytes, static_cast<size_t>(size)});
+    }
+
+    // Passes the server's bytes on, or holds them; the payload goes out right behind the line that
+    // asks for it, before anything that followed that line.
+    bool fromServer(int server) {
+        char bytes[16384];
+        const auto size = read(server, bytes, sizeof bytes);
+        if (size <= 0)
+            return false;
+        std::string_view rest(bytes, static_cast<size_t>(size));
+        std::unique_lock guard(mutex_);
+        while (!rest.empty()) {
+            size_t lineEnd = std::string_view::npos;
+            note(fromServerPartial_, serverLines_, rest, &lineEnd);
+            const auto piece = rest.substr(0, lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
+            rest.remove_prefix(piece.size());
+            if (holding_) {
+                held_.append(piece);
+            } else if (client_ < 0 || !sendAll(client_, piece)) {
+                return false;
+            }
+            if (lineEnd != std::string_view::npos && payload_ &&
+                packetIdOf(serverLines_.back()) == injectAfterId_) {
+                Payload payload = std::move(payload_);
+                payload_ = nullptr;
+                const int client = client_;
+                guard.unlock();
+                sendPayload(client, payload);
+                guard.lock();
+                if (injectionRefused_)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Notes the complete lines in `bytes`, stopping after the first one when `lineEnd` is given,
+    // which then tells where in `bytes` that line ended.
+    static void note(std::string& partial, std::vector<std::string>& lines, std::string_view bytes,
+                     size_t* lineEnd) {
+        for (size_t start = 0; start < bytes.size();) {
+            const auto end = bytes.find('\n', start);
+            if (end == std::string_view::npos) {
+                partial.append(bytes.substr(start));
+                return;
+            }
+            partial.append(bytes.substr(start, end - start));
+            lines.push_back(std::move(partial));
+            partial.clear();
+            if (lineEnd) {
+                *lineEnd = end;
+                return;
+            }
+            start = end + 1;
+        }
+    }
+
+    void sendPayload(int client, const Payload& payload) {
+        injected_ = true;
+        std::string chunk;
+        while (chunk.clear(), payload(chunk)) {
+            if (client < 0 || !sendAll(client, chunk)) {
+                injectionRefused_ = true;
+                return;
+            }
+            injectedBytes_ += chunk.size();
+        }
+    }
+
+    static bool sendAll(int to, std::string_view bytes) {
+        while (!bytes.empty()) {
+            const auto written = ::send(to, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (written <= 0)
+                return false;
+            bytes.remove_prefix(static_cast<size_t>(written));
+        }
+        return true;
+    }
+
+    const int serverPort_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    int wake_[2] = {-1, -1};
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> connections_{0};
+    std::atomic<bool> injected_{false};
+    std::atomic<bool> injectionRefused_{false};
+    std::atomic<size_t> injectedBytes_{0};
+    mutable std::mutex mutex_; // guards everything below, and every write to the client
+    int client_ = -1;
+    int server_ = -1;
+    bool holding_ = false;
+    std::string held_;
+    size_t heldFrom_ = 0;
+    int injectAfterId_ = -1;
+    Payload payload_;
+    std::string fromServerPartial_;
+    std::string fromClientPartial_;
+    std::vector<std::string> serverLines_;
+    std::vector<std::string> clientLines_;
+    std::thread thread_;
+};
