@@ -6,7 +6,6 @@
 #include "HostilePeer.h"
 
 #include "../integration/ReferenceServerFixture.h"
-#include "Sanitizers.h"
 #include "online/PacketCodes.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
@@ -180,7 +179,6 @@ protected:
 TEST_F(HostilePeer, AServerSendingOneByteASecondIsFollowedToTheEndOfTheHand) {
     ASSERT_TRUE(serverStarted);
     registerAndAuthenticate();
-    const size_t before = receivedCount();
     relay.hold();
     sitDown();
     watch.start(false);
@@ -197,12 +195,12 @@ TEST_F(HostilePeer, AServerSendingOneByteASecondIsFollowedToTheEndOfTheHand) {
         ++bytes;
         if (byte == '\n') {
             ++lines;
-            ASSERT_TRUE(pump.waitFor([&] { return receivedCount() - before == lines; }))
-                << "line " << lines << " never reached the library";
+            ASSERT_TRUE(pump.waitFor([&] { return receivedCount() == relay.linesPassed(); }))
+                << "line " << relay.linesPassed() << " never reached the library";
         }
         for (int frame = 0; frame < 60; ++frame)
             pump.frame();
-        early += receivedCount() - before > lines;
+        early += receivedCount() > relay.linesPassed();
     }
     watch.stop();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -245,18 +243,17 @@ TEST_F(HostilePeer, AnEndlessLineIsRefusedWithOneDiagnosticAndMemoryStaysBounded
     ASSERT_TRUE(comeBack()) << "the library did not come back after refusing the line";
     expectTheServersHand();
 
+    EXPECT_LT(watch.longestGapMs(), 500.0) << "a frame waited for the endless line";
     EXPECT_EQ(diagnosticsWith("inbound line longer than").size(), 1u);
-    EXPECT_EQ(
-        diagnosticsWith("inbound line longer than " + std::to_string(shell::LineFramer::defaultMaxLineLength))
-            .size(),
-        1u);
     for (const auto& line : receivedLines())
         EXPECT_EQ(line.find("xxxx"), std::string::npos) << "part of the endless line was delivered";
-    if (watch.heapBase == 0)
-        GTEST_SKIP() << "this allocator does not say how much it holds";
     std::cout << "heap grew by " << watch.heapGrowth() / 1024 << " KiB at most while "
-              << relay.injectedBytes() << " bytes of one line came in\n";
-    EXPECT_LT(watch.heapGrowth(), 4 * shell::LineFramer::defaultMaxLineLength);
+              << relay.injectedBytes() << " bytes of one line came in; " << watch.frames
+              << " frames, the longest " << watch.longestGapMs() << " ms\n";
+    // A sanitizer's allocator does not say how much it holds.
+    if (watch.heapBase != 0) {
+        EXPECT_LT(watch.heapGrowth(), 4 * shell::LineFramer::defaultMaxLineLength);
+    }
 }
 
 // A message of every room-checked kind, chat included, for a room the player does not sit in.

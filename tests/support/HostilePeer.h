@@ -67,11 +67,17 @@ public:
         byte = held_[heldFrom_];
         if (::send(client_, &byte, 1, MSG_NOSIGNAL) != 1)
             return false;
+        linesPassed_ += byte == '\n';
         if (++heldFrom_ == held_.size()) {
             held_.clear();
             heldFrom_ = 0;
         }
         return true;
+    }
+    // Lines of the server's the client has been sent to its end, held ones once trickled.
+    size_t linesPassed() const {
+        std::lock_guard guard(mutex_);
+        return linesPassed_;
     }
     size_t heldBytes() const {
         std::lock_guard guard(mutex_);
@@ -225,6 +231,8 @@ private:
                 held_.append(piece);
             } else if (client_ < 0 || !sendAll(client_, piece)) {
                 return false;
+            } else {
+                linesPassed_ += lineEnd != std::string_view::npos;
             }
             if (lineEnd != std::string_view::npos && payload_ &&
                 packetIdOf(serverLines_.back()) == injectAfterId_) {
@@ -299,6 +307,7 @@ private:
     bool holding_ = false;
     std::string held_;
     size_t heldFrom_ = 0;
+    size_t linesPassed_ = 0;
     int injectAfterId_ = -1;
     Payload payload_;
     std::string fromServerPartial_;
