@@ -76,12 +76,20 @@ void NetQueueManager::clearQueue() {
     queue.clear();
 }
 
-bool NetQueueManager::whileIdle(const std::function<void()>& look) const {
+std::optional<NetQueueManager::IdleHold> NetQueueManager::holdWhileIdle() {
     std::lock_guard guard(lock);
     if (processing)
-        return false;
-    look();
-    return true;
+        return std::nullopt;
+    ++idleHolds;
+    return IdleHold(*this);
+}
+
+void NetQueueManager::releaseHold() {
+    {
+        std::lock_guard guard(lock);
+        --idleHolds;
+    }
+    wakeUp.notify_one();
 }
 
 size_t NetQueueManager::getQueueSize() const {

@@ -5,8 +5,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 // Inbound table messages in arrival order, handed to the packet dispatcher one at a time on a
 // worker thread of their own. The next message goes out only when the previous one has been
@@ -39,18 +41,35 @@ public:
     // Drops every waiting message; the one being processed is left alone.
     void clearQueue();
     size_t getQueueSize() const;
-    // Runs `look` while no message is being processed, holding the hand-out meanwhile, so it may
-    // read the table model the worker writes; answers false, without running it, while a message
-    // is in processing. `look` must only read: the queue is locked while it runs.
-    bool whileIdle(const std::function<void()>& look) const;
+
+    // Keeps the worker from handing out a message for as long as it lives.
+    class IdleHold {
+    public:
+        explicit IdleHold(NetQueueManager& queue) : queue_(&queue) {}
+        IdleHold(IdleHold&& other) noexcept : queue_(std::exchange(other.queue_, nullptr)) {}
+        IdleHold& operator=(IdleHold&&) = delete;
+        ~IdleHold() {
+            if (queue_)
+                queue_->releaseHold();
+        }
+
+    private:
+        NetQueueManager* queue_;
+    };
+    // While no message is being processed: a hold, under which the main thread may read the table
+    // model the worker writes and act on what it read (the queue itself stays unlocked). Empty
+    // while a message is in processing.
+    std::optional<IdleHold> holdWhileIdle();
 
 private:
     void queueWorker();
     void processPacket(const PacketConsumer& handler, const std::string& packet);
-    bool canHandOut() const { return !queue.empty() && !processing && !held && consumer; }
+    bool canHandOut() const { return !queue.empty() && !processing && !held && idleHolds == 0 && consumer; }
+    void releaseHold();
 
     bool processing = false;
     bool held = false;
+    int idleHolds = 0;
     std::deque<std::string> queue;
     bool stopping = false;
     PacketConsumer consumer;

@@ -50,6 +50,26 @@ TEST(NetQueueManager, AHeldQueueKeepsMessagesUntilTheAppIsBack) {
     EXPECT_EQ(dispatcher.waitForHanded(3), (Packets{"212", "213", "214"}));
 }
 
+// The main thread looks at the table model between messages: no hold while one is in hand, and
+// none goes out while a hold lives, even one under which the queue is used.
+TEST(NetQueueManager, AnIdleHoldKeepsTheNextMessageInUntilItEnds) {
+    NetQueueManager queue;
+    RecordingDispatcher dispatcher(queue);
+    queue.addPacketToQueue("212");
+    ASSERT_EQ(dispatcher.waitForHanded(1), Packets{"212"});
+    EXPECT_FALSE(queue.holdWhileIdle().has_value()) << "212 is being shown";
+
+    dispatcher.complete();
+    {
+        auto hold = queue.holdWhileIdle();
+        ASSERT_TRUE(hold.has_value());
+        queue.addPacketToQueue("213");
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(queue.getQueueSize(), 1u) << "213 waits while the hold lives";
+    }
+    EXPECT_EQ(dispatcher.waitForHanded(2), (Packets{"212", "213"}));
+}
+
 TEST(NetQueueManager, ClearingDropsOnlyTheWaitingMessages) {
     NetQueueManager queue;
     RecordingDispatcher dispatcher(queue);

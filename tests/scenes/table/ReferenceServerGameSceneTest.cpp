@@ -71,7 +71,8 @@ protected:
         Move move = Move::None;
         engine::ui::Widget* spreadButton = nullptr;
         int discard = -1;
-        queue().whileIdle([&] { move = nextMove(*table, spreadButton, discard); });
+        if (auto hold = queue().holdWhileIdle())
+            move = nextMove(*table, spreadButton, discard);
         switch (move) {
         case Move::Draw:
             table->onClosedDeckTouch();
@@ -89,10 +90,12 @@ protected:
     }
 
     bool playUntil(const std::function<bool()>& done) {
-        return runUntil([&] {
-            playerMove();
-            return done();
-        }, std::chrono::seconds(60));
+        return runUntil(
+            [&] {
+                playerMove();
+                return done();
+            },
+            std::chrono::seconds(60));
     }
     int handsOver() const { return static_cast<int>(serverLines(270).size() + serverLines(271).size()); }
 
@@ -111,7 +114,8 @@ TEST_F(ReferenceServerGameSceneTest, WholeHandsEndWithTheBalanceAndLevelOfTheSer
     int checkedHands = 0;
     ASSERT_TRUE(playUntil([&] {
         // Between hands (the rematch countdown on screen), the account and the screen agree.
-        if (handsOver() > checkedHands && idle() && serverLines(230).size() >= static_cast<size_t>(handsOver())) {
+        if (handsOver() > checkedHands && idle() &&
+            serverLines(230).size() >= static_cast<size_t>(handsOver())) {
             checkedHands = handsOver();
             if (clientBalance() != serverBalance())
                 mismatches.push_back("hand " + std::to_string(checkedHands) + ": balance " +
@@ -119,16 +123,20 @@ TEST_F(ReferenceServerGameSceneTest, WholeHandsEndWithTheBalanceAndLevelOfTheSer
                                      std::to_string(serverBalance()) + " at the server");
         }
         return checkedHands >= 3;
-    })) << "hands over: " << handsOver();
+    })) << "hands over: "
+        << handsOver();
     EXPECT_EQ(mismatches, std::vector<std::string>{});
     // The seeded deals end in an opponent's knock and in drawn hands, with spreads of the player's.
     const auto ends = serverLines(271);
-    EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [](const Line& end) { return !end.document["DRAWN"].GetBool(); }));
-    EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [](const Line& end) { return end.document["DRAWN"].GetBool(); }));
+    EXPECT_TRUE(std::any_of(ends.begin(), ends.end(),
+                            [](const Line& end) { return !end.document["DRAWN"].GetBool(); }));
+    EXPECT_TRUE(std::any_of(ends.begin(), ends.end(),
+                            [](const Line& end) { return end.document["DRAWN"].GetBool(); }));
     EXPECT_GT(spreads, 0);
     EXPECT_FALSE(serverLines(221).empty());
     EXPECT_EQ(refusals(), std::vector<std::string>{}) << "the server refused what the scene sent";
-    EXPECT_EQ(players().getCurrentPlayerData()->getLevelNumber(), players().getLevelManager()->getCurrentLevel());
+    EXPECT_EQ(players().getCurrentPlayerData()->getLevelNumber(),
+              players().getLevelManager()->getCurrentLevel());
     auto account = [&] { return server.accounts().findByGuid(players().getCurrentPlayerData()->getGuid()); };
     EXPECT_TRUE(runUntil([&] {
         return account()->level == players().getCurrentPlayerData()->getLevelNumber() &&
