@@ -86,11 +86,17 @@ Node* EndOfHand::node(std::string_view path) const {
 }
 
 Node* EndOfHand::seat(int tablePosition, std::string_view child) const {
-    return node(text(_names.player) + std::to_string(tablePosition) + (child.empty() ? "" : "/" + text(child)));
+    return node(text(_names.player) + std::to_string(tablePosition) +
+                (child.empty() ? "" : "/" + text(child)));
 }
 
 void EndOfHand::complete() {
     listener.completeMessage();
+}
+
+void EndOfHand::finish() {
+    listener.handEndShown();
+    complete();
 }
 
 int EndOfHand::stake() const {
@@ -134,10 +140,12 @@ void EndOfHand::startKnockProcess(bool drawn, int tablePosition) {
             if (Node* group = card->getChildByName(marker))
                 group->setVisible(false);
     for (int position = 1; position <= 3; ++position) {
-        Node* timer = engine::ui::Helper::seekNodeByName(
-            root, position == 1 ? text(_names.timerPlayer1) : text(_names.timerPlayer) + std::to_string(position));
+        Node* timer = engine::ui::Helper::seekNodeByName(root, position == 1 ? text(_names.timerPlayer1)
+                                                                             : text(_names.timerPlayer) +
+                                                                                   std::to_string(position));
         stopAndHide(timer);
-        if (Node* place = engine::ui::Helper::seekNodeByName(root, text(_names.player) + std::to_string(position))) {
+        if (Node* place =
+                engine::ui::Helper::seekNodeByName(root, text(_names.player) + std::to_string(position))) {
             if (Node* active = place->getChildByName(_names.playerActive))
                 active->setVisible(false);
             stopAndHide(place->getChildByName(_names.playersTurn));
@@ -156,7 +164,8 @@ void EndOfHand::startKnockProcess(bool drawn, int tablePosition) {
             Node* knock = node(text(_names.knockPrefix) + std::to_string(tablePosition));
             if (knock)
                 knock->setVisible(true);
-            tablenodes::playOnce(knock, text(_names.opponentKnockFile) + std::to_string(tablePosition) + ".csb",
+            tablenodes::playOnce(knock,
+                                 text(_names.opponentKnockFile) + std::to_string(tablePosition) + ".csb",
                                  text(_names.opponentPassKnockAppear), [this, knock, deadwoodStart] {
                                      if (knock)
                                          knock->setVisible(false);
@@ -166,11 +175,13 @@ void EndOfHand::startKnockProcess(bool drawn, int tablePosition) {
     } else {
         tablenodes::setVisible(root, text(_names.pointsPlayer) + "1", true);
         for (int position = 2; position <= 3; ++position)
-            if (Node* points = engine::ui::Helper::seekNodeByName(root, text(_names.pointsPlayer) + std::to_string(position)))
+            if (Node* points = engine::ui::Helper::seekNodeByName(root, text(_names.pointsPlayer) +
+                                                                            std::to_string(position)))
                 points->setVisible(false);
         if (table)
             for (const oppProfiles& opponent : table->getAllOpponent())
-                tablenodes::setVisible(root, text(_names.pointsPlayer) + std::to_string(opponent.tablePosition), true);
+                tablenodes::setVisible(
+                    root, text(_names.pointsPlayer) + std::to_string(opponent.tablePosition), true);
         engine::AudioEngine::getInstance()->preloadEffect(_names.incrementSound);
         playerDeadwoodTotal = 0;
         extraPoints = 0;
@@ -181,7 +192,8 @@ void EndOfHand::startKnockProcess(bool drawn, int tablePosition) {
             if (draw)
                 draw->setVisible(false);
             tablenodes::after(root, OPPONENT_KNOCK_PAUSE, [this] {
-                tablenodes::play(mainTimeline, text(_names.deadwoodStart), [this] { playerDeadwoodCountUp(); });
+                tablenodes::play(mainTimeline, text(_names.deadwoodStart),
+                                 [this] { playerDeadwoodCountUp(); });
             });
         });
     }
@@ -206,14 +218,15 @@ void EndOfHand::flyScore(Node* card, int points, float delay, Node* label, std::
         scoreText = card->getChildByName<engine::ui::Text>(_names.score);
     if (scoreText)
         scoreText->setString(std::to_string(points));
-    const Vec2 target =
-        card->convertToNodeSpace(label->getParent() ? label->getParent()->convertToWorldSpace(label->getPosition())
-                                                    : label->getPosition());
+    const Vec2 target = card->convertToNodeSpace(
+        label->getParent() ? label->getParent()->convertToWorldSpace(label->getPosition())
+                           : label->getPosition());
     score->setVisible(false);
     score->setOpacity(0);
     score->runAction(engine::Sequence::create(
         engine::DelayTime::create(delay), engine::Show::create(), engine::FadeIn::create(SCORE_FADE),
-        engine::Spawn::create(engine::MoveTo::create(SCORE_FADE, target), engine::FadeOut::create(SCORE_FADE)),
+        engine::Spawn::create(engine::MoveTo::create(SCORE_FADE, target),
+                              engine::FadeOut::create(SCORE_FADE)),
         engine::CallFunc::create([score, arrived = std::move(arrived)] {
             tablenodes::playSound(_names.incrementSound);
             score->setVisible(false);
@@ -231,21 +244,23 @@ void EndOfHand::playerDeadwoodCountUp() {
     std::stable_sort(cards.begin(), cards.end(),
                      [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
     const int deadwood = table->calculateDeadWoodPoints();
-    auto label = tablenodes::findAs<engine::ui::Text>(root, text(_names.pointsPlayer) + "1/" + text(_names.deadwoodPlayer));
+    auto label = tablenodes::findAs<engine::ui::Text>(root, text(_names.pointsPlayer) + "1/" +
+                                                                text(_names.deadwoodPlayer));
     auto reached = std::make_shared<bool>(false);
     const size_t last = cards.size();
     for (size_t k = 1; k <= cards.size(); ++k) {
         Node* card = cards[k - 1];
         const int points = Card(std::atoi(card->getName().c_str())).getPointValue();
-        flyScore(card, points, static_cast<float>(k) * SCORE_STEP, label, [this, label, points, deadwood, reached, k, last] {
-            playerDeadwoodTotal += points;
-            if (label)
-                label->setString(std::to_string(playerDeadwoodTotal));
-            if (*reached || (playerDeadwoodTotal < deadwood && k < last))
-                return;
-            *reached = true;
-            tablenodes::after(root, AFTER_COUNT_UP, [this] { opponentDeadwoodAnimation(); });
-        });
+        flyScore(card, points, static_cast<float>(k) * SCORE_STEP, label,
+                 [this, label, points, deadwood, reached, k, last] {
+                     playerDeadwoodTotal += points;
+                     if (label)
+                         label->setString(std::to_string(playerDeadwoodTotal));
+                     if (*reached || (playerDeadwoodTotal < deadwood && k < last))
+                         return;
+                     *reached = true;
+                     tablenodes::after(root, AFTER_COUNT_UP, [this] { opponentDeadwoodAnimation(); });
+                 });
     }
 }
 
@@ -263,7 +278,8 @@ void EndOfHand::opponentDeadwoodAnimation() {
         return;
     }
     opponentDeadwoodTotals.assign(opponents.size(), 0);
-    const float stagger = SCORE_STEP * static_cast<float>(listener.opponentCards(opponents.front().tablePosition).size());
+    const float stagger =
+        SCORE_STEP * static_cast<float>(listener.opponentCards(opponents.front().tablePosition).size());
     auto running = std::make_shared<int>(0);
     auto left = std::make_shared<size_t>(cardCount);
     auto reached = std::make_shared<bool>(false);
@@ -284,17 +300,18 @@ void EndOfHand::opponentDeadwoodAnimation() {
             tablenodes::playOnce(card, text(_names.cardFile), text(_names.flipToFront));
             const int points = face.isValid() ? face.getPointValue() : 0;
             const float delay = static_cast<float>(i + 1) * SCORE_STEP + static_cast<float>(j) * stagger;
-            flyScore(card, points, delay, target ? target : label, [this, j, label, points, running, left, reached, grandTotal] {
-                opponentDeadwoodTotals[j] += points;
-                *running += points;
-                if (label)
-                    label->setString(std::to_string(opponentDeadwoodTotals[j]));
-                --*left;
-                if (*reached || (*running < grandTotal && *left > 0))
-                    return;
-                *reached = true;
-                tablenodes::after(root, AFTER_COUNT_UP, [this] { declareWinner(); });
-            });
+            flyScore(card, points, delay, target ? target : label,
+                     [this, j, label, points, running, left, reached, grandTotal] {
+                         opponentDeadwoodTotals[j] += points;
+                         *running += points;
+                         if (label)
+                             label->setString(std::to_string(opponentDeadwoodTotals[j]));
+                         --*left;
+                         if (*reached || (*running<grandTotal&& * left> 0))
+                             return;
+                         *reached = true;
+                         tablenodes::after(root, AFTER_COUNT_UP, [this] { declareWinner(); });
+                     });
         }
     }
 }
@@ -306,7 +323,7 @@ void EndOfHand::declareWinner() {
     declared = true;
     GameState* table = listener.gameState();
     if (!table) {
-        complete();
+        finish();
         return;
     }
     doGameEnd(table->isPlayerWinner());
@@ -334,7 +351,8 @@ void EndOfHand::doGameEnd(bool playerWon) {
 }
 
 void EndOfHand::showSeatWin(int tablePosition) {
-    tablenodes::setVisible(root, text(_names.player) + std::to_string(tablePosition) + "/" + text(_names.playerWin), true);
+    tablenodes::setVisible(
+        root, text(_names.player) + std::to_string(tablePosition) + "/" + text(_names.playerWin), true);
     if (Node* glow = seat(tablePosition, _names.playersWinGlow)) {
         glow->setVisible(true);
         tablenodes::playLooping(glow, text(_names.playersWinGlowFile), text(_names.playersWinGlow));
@@ -360,7 +378,8 @@ void EndOfHand::playerWinsAnimationSequence(int winAmount) {
         restartParticles(node(_names.winParticle));
     }
     const float pause = bigWin ? BIG_WIN_PAUSE : 0.0f;
-    const float payoutPause = static_cast<float>(winAmount) / 1000.0f * PAYOUT_PAUSE_PER_THOUSAND + PAYOUT_BASE_PAUSE;
+    const float payoutPause =
+        static_cast<float>(winAmount) / 1000.0f * PAYOUT_PAUSE_PER_THOUSAND + PAYOUT_BASE_PAUSE;
     auto start = [this, winTimeline, bigWin] {
         if (!bigWin)
             return;
@@ -409,8 +428,8 @@ void EndOfHand::playerWinsAnimationSequence(int winAmount) {
     };
     root->runAction(engine::Sequence::create(
         engine::CallFunc::create(start), engine::DelayTime::create(pause), engine::CallFunc::create(potBack),
-        engine::DelayTime::create(pause), engine::CallFunc::create(payout), engine::DelayTime::create(payoutPause),
-        engine::CallFunc::create(statistics)));
+        engine::DelayTime::create(pause), engine::CallFunc::create(payout),
+        engine::DelayTime::create(payoutPause), engine::CallFunc::create(statistics)));
 }
 
 void EndOfHand::decreaseGamePotAmount(std::string label) {
@@ -432,7 +451,8 @@ void EndOfHand::opponentWinsAnimationSequence() {
     GameState* table = listener.gameState();
     const int winner = table ? table->getWinnerTblIdx() : 2;
     showSeatWin(winner);
-    tablenodes::play(mainTimeline, text(_names.winPlayer) + std::to_string(winner), [this] { opponentSideEnd(); });
+    tablenodes::play(mainTimeline, text(_names.winPlayer) + std::to_string(winner),
+                     [this] { opponentSideEnd(); });
 }
 
 void EndOfHand::opponentSideEnd() {
@@ -452,12 +472,13 @@ void EndOfHand::opponentSideEnd() {
 void EndOfHand::winAnimationSequence(const std::vector<int>& winners) {
     GameState* table = listener.gameState();
     if (!table || winners.empty()) {
-        complete();
+        finish();
         return;
     }
     const size_t players = 1 + table->getAllOpponent().size();
     const int share = table->getWinAmount();
-    int remaining = static_cast<int>(static_cast<float>(stake() * static_cast<int>(players)) * (1.0f - HOUSE_KEEPS));
+    int remaining =
+        static_cast<int>(static_cast<float>(stake() * static_cast<int>(players)) * (1.0f - HOUSE_KEEPS));
     const bool everyoneTied = winners.size() == players;
     for (size_t i = 0; i < winners.size(); ++i) {
         const int winner = winners[i];
@@ -490,7 +511,7 @@ void EndOfHand::levelOrButtons(bool rose) {
         return;
     }
     buttonsAppear();
-    complete();
+    finish();
 }
 
 void EndOfHand::showLevelUpPopup() {
@@ -522,7 +543,7 @@ void EndOfHand::showLevelUpPopup() {
         if (popup)
             popup->setVisible(false);
         buttonsAppear();
-        complete();
+        finish();
     });
 }
 
@@ -559,7 +580,8 @@ void EndOfHand::afterButtonsAppear() {
             popup->setVisible(true);
         }
         tablenodes::playOnce(popup, text(_names.rateUsFile), text(_names.settingsStart));
-        engine::UserDefault::getInstance()->setBoolForKey(text(ManagerConstants::_storageNames.RATE_US_FLAG), false);
+        engine::UserDefault::getInstance()->setBoolForKey(text(ManagerConstants::_storageNames.RATE_US_FLAG),
+                                                          false);
         analytics.trackEvent(text(events.RATEUS_SHOW));
         return;
     }

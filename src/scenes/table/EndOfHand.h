@@ -106,6 +106,8 @@ public:
         virtual GameState* gameState() = 0;
         // The message being shown is done; the scene reports it to the controller once.
         virtual void completeMessage() = 0;
+        // The hand's end has been shown, its result paid; called just before its completion.
+        virtual void handEndShown() = 0;
         // The player's card nodes in hand order, and an opponent's fan.
         virtual std::vector<engine::Node*> handCards() = 0;
         virtual std::vector<engine::Node*> opponentCards(int tablePosition) = 0;
@@ -151,8 +153,11 @@ private:
     engine::Node* node(std::string_view path) const;
     engine::Node* seat(int tablePosition, std::string_view child) const;
     void complete();
+    // The end of the hand has been shown: the last step of every way through it.
+    void finish();
     void playerDeadwoodCountUp();
-    void flyScore(engine::Node* card, int points, float delay, engine::Node* label, std::function<void()> arrived);
+    void flyScore(engine::Node* card, int points, float delay, engine::Node* label,
+                  std::function<void()> arrived);
     void showSeatWin(int tablePosition);
     void opponentSideEnd();
     void levelOrButtons(bool rose);

@@ -223,6 +223,14 @@ public:
     // The message being shown is done: the controller hears of it once. Safe to call after the
     // scene left the stage (the owed completions were reported then).
     void completeMessage();
+    // Told each time the end of a hand has been shown and its result paid, while the table model
+    // still holds that hand: the next message waits for the completion that follows.
+    void setHandEndObserver(std::function<void()> observer) { handEndObserver_ = std::move(observer); }
+    bool hasHandEndObserver() const { return static_cast<bool>(handEndObserver_); }
+    void onHandEndShown() {
+        if (handEndObserver_)
+            handEndObserver_();
+    }
     // Calls `then` after `seconds` on the scene's clock, unless the scene leaves the stage first.
     void afterDelay(float seconds, std::function<void()> then);
 
@@ -268,6 +276,7 @@ private:
     std::unique_ptr<TableParts> tableParts_;
 
     int owedCompletions_ = 0;
+    std::function<void()> handEndObserver_;
     bool readyOwed_ = false;
     bool onStage_ = false;
     // Raised on leaving: waits handed to the clock before then do nothing.

@@ -43,7 +43,8 @@ TableParts::TableParts(GameScene& scene)
     : scene(scene),
       boxes(scene.getRootNode(), scene.layout().spreadCardScale(), scene.state().hitPending, *this),
       end(scene.getRootNode(), scene.getMainTimeline(), *this), chat_(scene.getRootNode(), *this),
-      leaving_(scene.getRootNode(), &scene, *this), alerts_(scene.getRootNode()), pictures_(scene.getRootNode()),
+      leaving_(scene.getRootNode(), &scene, *this), alerts_(scene.getRootNode()),
+      pictures_(scene.getRootNode()),
       opponentLeaving_(scene.getRootNode(), [&scene] { scene.completeMessage(); }),
       restore_(scene, boxes, pictures_) {
     end.setMinBalanceFactor(scene.state().minBalanceFactor);
@@ -104,6 +105,10 @@ GameState* TableParts::gameState() {
 
 void TableParts::completeMessage() {
     scene.completeMessage();
+}
+
+void TableParts::handEndShown() {
+    scene.onHandEndShown();
 }
 
 Node* TableParts::playerCardLayout() {

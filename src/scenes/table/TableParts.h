@@ -36,6 +36,7 @@ public:
     GameControllerInterface* controller() override;
     GameState* gameState() override;
     void completeMessage() override;
+    void handEndShown() override;
     engine::Node* playerCardLayout() override;
     engine::Node* opponentCardLayout(int tablePosition) override;
     void detachFromHand(engine::Node* card) override;

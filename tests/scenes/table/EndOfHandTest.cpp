@@ -8,6 +8,9 @@
 #include "player/LevelManager.h"
 #include "player/PlayerDataManager.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using engine::Node;
@@ -57,8 +60,11 @@ protected:
         root->addChild(rematch);
 
         auto data = std::make_shared<engine::TimelineData>();
-        data->animations = {{"DeadwoodStart", 0, 30},  {"ButtonsAppear", 40, 60}, {"WinPlayer1", 70, 100},
-                            {"WinPlayer2", 110, 140}, {"WinPlayer3", 150, 180}};
+        data->animations = {{"DeadwoodStart", 0, 30},
+                            {"ButtonsAppear", 40, 60},
+                            {"WinPlayer1", 70, 100},
+                            {"WinPlayer2", 110, 140},
+                            {"WinPlayer3", 150, 180}};
         data->duration = 180;
         main = engine::ActionTimeline::create(data);
         root->runAction(main);
@@ -79,9 +85,7 @@ protected:
         table.currentGameCards("", "", hands, {});
         table.startKnockProcess(false, 1);
     }
-    void setBalance(int balance) {
-        players().getCurrentPlayerData()->setBalance(balance);
-    }
+    void setBalance(int balance) { players().getCurrentPlayerData()->setBalance(balance); }
     std::string potText(const char* name) const {
         return root->getChildByName<engine::ui::Text>(name)->getString();
     }
@@ -90,7 +94,8 @@ protected:
         size_t start = 0;
         while (node) {
             const size_t slash = path.find('/', start);
-            node = node->getChildByName(path.substr(start, slash == std::string::npos ? path.npos : slash - start));
+            node = node->getChildByName(
+                path.substr(start, slash == std::string::npos ? path.npos : slash - start));
             if (slash == std::string::npos)
                 break;
             start = slash + 1;
@@ -112,6 +117,9 @@ protected:
     GameControllerInterface* controller() override { return &recorder; }
     GameState* gameState() override { return &table; }
     void completeMessage() override { recorder.onPacketProcessComplete(); }
+    void handEndShown() override {
+        endsShown.push_back({recorder.completions, players().getCurrentPlayerData()->getBalance()});
+    }
     std::vector<Node*> handCards() override { return {}; }
     std::vector<Node*> opponentCards(int) override { return {}; }
     void setCardFace(Node*, const Card&) override {}
@@ -126,6 +134,8 @@ protected:
     engine::RefPtr<engine::ActionTimeline> main;
     std::unique_ptr<EndOfHand> end;
     std::vector<std::string> wired;
+    // Each time the end was shown: the completions reported before it, and the balance then.
+    std::vector<std::pair<int, int>> endsShown;
     int touchRemovals = 0;
     int turnLocks = 0;
     int chatDisabled = 0;
@@ -146,8 +156,8 @@ TEST_F(EndOfHandTest, TheWinnersPotDrainsStepByStepToZeroIntoTheBalance) {
     EXPECT_EQ(balanceRefreshes, 1);
     EXPECT_EQ(recorder.completions, 0);
     const auto texts = watch("GamePot", 4.0);
-    EXPECT_EQ(texts, (std::vector<std::string>{"$300", "$200", "$100", "$50", "$40", "$30", "$20", "$10", "$9", "$8",
-                                               "$7", "$6", "$5", "$4", "$3", "$2", "$1", "$0"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"$300", "$200", "$100", "$50", "$40", "$30", "$20", "$10",
+                                               "$9", "$8", "$7", "$6", "$5", "$4", "$3", "$2", "$1", "$0"}));
     EXPECT_FALSE(visible("GamePot")) << "hidden on the step after 0";
     EXPECT_FALSE(visible("PotBg"));
     EXPECT_TRUE(visible("Player1/PlayerWin"));
@@ -157,6 +167,8 @@ TEST_F(EndOfHandTest, TheWinnersPotDrainsStepByStepToZeroIntoTheBalance) {
     EXPECT_EQ(players().getCurrentGameData()->getTotalWin(), 800);
     pump.advance(5);
     EXPECT_EQ(recorder.completions, 1) << "one completion a hand";
+    EXPECT_EQ(endsShown, (std::vector<std::pair<int, int>>{{0, 10800}}))
+        << "once, paid, before its completion";
 }
 
 TEST_F(EndOfHandTest, ATwoPlayerTiePaysEachFourHundredAtStakeFiveHundredWithoutABigWin) {
@@ -213,6 +225,8 @@ TEST_F(EndOfHandTest, ANewLevelShowsItsPopupAndCompletesWhenThePopupEnds) {
         pump.advance(2);
         EXPECT_FALSE(visible(c.popup));
         EXPECT_EQ(recorder.completions, before + 1);
+        ASSERT_FALSE(endsShown.empty());
+        EXPECT_EQ(endsShown.back().first, before) << "shown when the popup ends, before the completion";
     }
     EXPECT_EQ(root->getChildByName("LevelupPopup")
                   ->getChildByName("MidStarAndLevel")
