@@ -301,7 +301,7 @@ void Table::startTurn(int index) {
                   .add(key::TURN_TIMER, static_cast<int>(rules_.turnMs))
                   .add(key::ROUND_ID, round_)
                   .line());
-    deadline_ = clock_.now() + (seat.player.isBot() ? rules_.botDelayMs : rules_.turnMs);
+    deadline_ = clock_.now() + (seat.player.isBot() ? rules_.botDelayMs : rules_.turnMs + rules_.turnGraceMs);
 }
 
 Refusal Table::checkMove(int index) const {
@@ -406,7 +406,7 @@ void Table::doDiscard(int index, int card, bool timedOut) {
         phase_ = Phase::AwaitingKnock;
         awaitingKnock_ = index;
         current_ = 0;
-        deadline_ = clock_.now() + rules_.turnMs;
+        deadline_ = clock_.now() + rules_.turnMs + rules_.turnGraceMs;
         return;
     }
     // The stock ran out after its one renewal: nobody can draw again, the hand is drawn.

@@ -16,6 +16,10 @@ namespace refserver {
 
 struct TableRules {
     Millis turnMs = 30'000;
+    // Beyond the announced turn, how long the server still waits for a player's move before it
+    // plays for them: room for a slow line (and for a client that runs the table's clock faster
+    // than the messages can travel).
+    Millis turnGraceMs = 0;
     Millis seatWaitMs = 5'000; // how long two seated players wait for a third
     Millis restartMs = 10'000; // countdown from the end of a hand to the next deal
     Millis botDelayMs = 800;   // how long a server-side player takes for its turn
