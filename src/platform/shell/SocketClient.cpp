@@ -324,10 +324,10 @@ const std::string& textArgument(const ShellCall& call) {
 void installSocketClient(DesktopShell& shell, const std::string& host, uint16_t port, LineWatch watch) {
     SocketClient::Listener receivers = nativeReceivers();
     if (watch)
-        receivers.onMessage = [watch = std::move(watch), deliver = std::move(receivers.onMessage)](
-                                  std::string_view message) {
-            watch(message);
+        receivers.onMessage = [watch = std::move(watch),
+                               deliver = std::move(receivers.onMessage)](std::string_view message) {
             deliver(message);
+            watch(message);
         };
     auto client = std::make_shared<SocketClient>(host, port, std::move(receivers));
     shell.addMethod(socketClientClassPath, "connectSocket", "(Ljava/lang/String;)V",

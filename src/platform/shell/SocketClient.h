@@ -89,8 +89,8 @@ private:
 // Registers the socket client's static methods with the shell: "connectSocket" (connect, then send
 // the authentication message), "writePacket" and "isSocketConnected". Inbound lines and state
 // changes go to the library's exported receivers, as the phone's client calls them. The client
-// lives as long as the shell keeps the methods. `watch`, when given, sees each inbound line first,
-// on the reading thread (the kestrel program writes its transcript from them).
+// lives as long as the shell keeps the methods. `watch`, when given, sees each inbound line once
+// the library has it, on the reading thread (the kestrel program writes its transcript from them).
 using LineWatch = std::function<void(std::string_view line)>;
 void installSocketClient(DesktopShell& shell, const std::string& host, uint16_t port, LineWatch watch = {});
 
