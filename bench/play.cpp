@@ -5,16 +5,19 @@
 
 #include "../tests/support/TempDir.h"
 #include "FrameClock.h"
+#include "HandResults.h"
+#include "LocalServer.h"
 #include "PlayTable.h"
 #include "PlayTranscript.h"
 #include "app/BootRun.h"
 #include "app/GameApplication.h"
-#include "online/GamePacketHandler.h"
+#include "net/NetQueueManager.h"
 #include "platform/engine/Director.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/MainActivity.h"
 #include "platform/shell/NetworkChangeReceiver.h"
 #include "platform/shell/SocketClient.h"
+#include "player/PlayerDataManager.h"
 #include "refserver/RefServer.h"
 #include "scenes/table/GameScene.h"
 
@@ -45,30 +48,29 @@ double peakMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Chips for a thousand hands: the player takes the server's balance at registration.
+refserver::ServerOptions benchServerOptions() {
+    auto options = localServerOptions(true);
+    options.startingBalance = 1'000'000;
+    return options;
+}
+
 // The library and the server, set up once: the library is made of singletons.
 struct Game {
     Game() {
-        refserver::ServerOptions options;
-        options.socketPort = 0;
-        options.httpPort = 0;
-        options.hall.rules.bots = true;
-        options.hall.rules.seatWaitMs = 20;
-        options.hall.rules.botDelayMs = 1;
-        options.hall.rules.restartMs = 50;
-        server = std::make_unique<refserver::RefServer>(options, nullptr, std::make_unique<refserver::RandomDealer>(7));
-        if (!server->start())
+        if (!server.start())
             return;
         std::string rejected;
         auto run = BootRun::fromArguments({}, rejected);
         run->settings.socketHost = "127.0.0.1";
-        run->settings.socketPort = server->socketPort();
-        run->settings.baseAddress = "http://127.0.0.1:" + std::to_string(server->httpPort()) + "/";
+        run->settings.socketPort = server.socketPort();
+        run->settings.baseAddress = "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/";
         run->settingsFolder = folder.str();
         run->resourceRoot = KESTREL_SOURCE_DIR;
         run->applySettings();
         shell.install();
         shell::installMainActivity(shell);
-        shell::installSocketClient(shell, "127.0.0.1", static_cast<uint16_t>(server->socketPort()),
+        shell::installSocketClient(shell, "127.0.0.1", static_cast<uint16_t>(server.socketPort()),
                                    [this](std::string_view line) { transcript.onServerLine(line); });
         shell::installNetworkChangeReceiver(shell);
         ready = application.launch();
@@ -79,28 +81,38 @@ struct Game {
         auto* director = engine::Director::getInstance();
         const double until = clock.realSeconds() + seconds;
         while (clock.realSeconds() < until) {
-            clock.frame();
+            clock.frame(awaiting);
+            const auto hold = PlayerDataManager::getInstance()->getQueueManager()->holdWhileIdle();
+            awaiting = false;
+            if (!hold)
+                continue;
             auto* table = dynamic_cast<GameScene*>(director->getRunningScene());
             transcript.flush(table ? table->gameState() : nullptr);
-            if (table && transcript.handsEnded() > reported && table->owedCompletions() == 0 &&
-                GamePacketHandler::getInstance()->getCurretGameState() == TableFlowState::RoundOver) {
-                ++reported;
+            results.watch(table);
+            if (results.reported() > handsPlayed) {
+                handsPlayed = results.reported();
                 return true;
             }
             player.act(director->getRunningScene(), clock.now());
+            awaiting = player.awaitingAnswer(clock.now()) ||
+                       PlayerDataManager::getInstance()->getQueueManager()->getQueueSize() > 0;
         }
         return false;
     }
 
     TempDir folder;
-    std::unique_ptr<refserver::RefServer> server;
+    refserver::ManualClock serverClock;
+    refserver::RefServer server{benchServerOptions(), &serverClock,
+                                std::make_unique<refserver::RandomDealer>(7)};
     shell::DesktopShell shell;
-    PlayTranscript transcript{false, [](const std::string&) {}};
+    PlayTranscript transcript{false, PlayTranscript::Results::Written, [](const std::string&) {}};
     GameApplication application;
-    PlayTable player{0, [](const std::string&, const std::string&) {}};
-    // As fast as the server's real-time turn clock lets the library's clock run ahead.
-    FrameClock clock{false};
-    int reported = 0;
+    PlayTable player{0, transcript, [](const std::string&, const std::string&) {}};
+    // The server's timers read the library's clock: frames follow each other as fast as they run.
+    FrameClock clock{serverClock, server};
+    HandResults results{transcript};
+    int handsPlayed = 0;
+    bool awaiting = false;
     bool ready = false;
 };
 

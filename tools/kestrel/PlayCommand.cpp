@@ -1,12 +1,14 @@
 #include "Command.h"
-#include "PlayModes.h"
 #include "FrameClock.h"
+#include "HandResults.h"
+#include "LocalServer.h"
+#include "PlayModes.h"
 #include "PlayTable.h"
 #include "PlayTranscript.h"
 #include "app/BootMonitor.h"
 #include "app/BootRun.h"
 #include "app/GameApplication.h"
-#include "online/GamePacketHandler.h"
+#include "net/NetQueueManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/render/Renderer.h"
@@ -129,7 +131,8 @@ std::optional<PlayOptions> parseOptions(kestrel::Arguments arguments) {
                 return std::nullopt;
             options.width = *width;
             options.height = *height;
-        } else if (option == "--hands" || option == "--stake" || option == "--seed" || option == "--timeout") {
+        } else if (option == "--hands" || option == "--stake" || option == "--seed" ||
+                   option == "--timeout") {
             auto text = value();
             auto number = text ? parse<long long>(*text) : std::nullopt;
             if (!number || *number < (option == "--seed" ? 0 : 1) || *number > 1'000'000'000)
@@ -161,18 +164,6 @@ std::optional<PlayOptions> parseOptions(kestrel::Arguments arguments) {
     }
     if (options.human && options.window)
         return std::nullopt;
-    return options;
-}
-
-// Quick bots and short waits, so hands follow each other as fast as the library plays them.
-refserver::ServerOptions localServerOptions() {
-    refserver::ServerOptions options;
-    options.socketPort = 0;
-    options.httpPort = 0;
-    options.hall.rules.bots = true;
-    options.hall.rules.seatWaitMs = 100;
-    options.hall.rules.botDelayMs = 5;
-    options.hall.rules.restartMs = 1000;
     return options;
 }
 
@@ -231,10 +222,14 @@ int runPlay(kestrel::Arguments arguments) {
         return kestrel::usageError(playCommand);
     }
 
+    // Headless, the in-process server's timers run on the library's clock; people play in real time.
+    const bool sharedClock = options->ownServer && !options->realtime && !options->human && !options->window;
+    refserver::ManualClock serverClock;
     std::unique_ptr<refserver::RefServer> server;
     if (options->ownServer) {
-        server = std::make_unique<refserver::RefServer>(localServerOptions(), nullptr,
-                                                        std::make_unique<refserver::RandomDealer>(options->seed));
+        server = std::make_unique<refserver::RefServer>(
+            localServerOptions(sharedClock), sharedClock ? &serverClock : nullptr,
+            std::make_unique<refserver::RandomDealer>(options->seed));
         if (!server->start()) {
             std::fprintf(stderr, "kestrel play: the reference server did not start\n");
             return 1;
@@ -249,12 +244,16 @@ int runPlay(kestrel::Arguments arguments) {
     run->resourceRoot = KESTREL_SOURCE_DIR;
     run->applySettings();
 
-    PlayTranscript transcript(options->json, printLine);
+    const bool headless = !options->human && !options->window;
+    PlayTranscript transcript(
+        options->json, headless ? PlayTranscript::Results::Written : PlayTranscript::Results::NotWritten,
+        printLine);
     BootMonitor monitor([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     shell::DesktopShell shell;
     shell.install();
     shell::installMainActivity(shell);
-    shell::installSocketClient(shell, run->settings.socketHost, static_cast<uint16_t>(run->settings.socketPort),
+    shell::installSocketClient(shell, run->settings.socketHost,
+                               static_cast<uint16_t>(run->settings.socketPort),
                                [&transcript](std::string_view line) { transcript.onServerLine(line); });
     shell::installNetworkChangeReceiver(shell);
 
@@ -280,34 +279,40 @@ int runPlay(kestrel::Arguments arguments) {
     int snapshotCount = 0;
     // Taps are not in the transcript: a tap the screen was not ready for is simply made again, so
     // their count depends on timing, and the events they lead to are there.
-    PlayTable player(betIndex, [&](const std::string&, const std::string&) {
+    PlayTable player(betIndex, transcript, [&](const std::string&, const std::string&) {
         if (!options->snapshots.empty())
             render::writeSnapshot(director->getRunningScene(), director->getVisibleSize(),
                                   options->snapshots + "/move" + std::to_string(++snapshotCount) + ".png");
     });
-    FrameClock clock(options->realtime);
-    int reported = 0;
+    FrameClock clock = sharedClock ? FrameClock(serverClock, *server) : FrameClock(options->realtime);
+    HandResults results(transcript);
+    int progressShown = 0;
     bool leaving = false;
-    bool seatedOnce = false;
-    int balanceBefore = 0;
+    bool awaiting = false;
     for (;;) {
-        clock.frame();
-        engine::Scene* running = director->getRunningScene();
-        auto* table = dynamic_cast<GameScene*>(running);
-        transcript.flush(table ? table->gameState() : nullptr);
+        clock.frame(awaiting);
         if (monitor.registrationOutcome() != "" && monitor.registrationOutcome() != "accepted") {
             std::fprintf(stderr, "kestrel play: registration %s\n", monitor.registrationOutcome().c_str());
             return 1;
         }
         if (clock.realSeconds() > static_cast<double>(options->timeout.count())) {
             std::fprintf(stderr, "kestrel play: no end within %lld s (%d of %d hands)\n",
-                         static_cast<long long>(options->timeout.count()), transcript.handsEnded(), options->hands);
+                         static_cast<long long>(options->timeout.count()), transcript.handsEnded(),
+                         options->hands);
             return 1;
         }
+        // The table model is read, and acted on, only between the worker's messages.
+        const auto hold = players->getQueueManager()->holdWhileIdle();
+        awaiting = false;
+        if (!hold)
+            continue;
+        engine::Scene* running = director->getRunningScene();
+        auto* table = dynamic_cast<GameScene*>(running);
+        transcript.flush(table ? table->gameState() : nullptr);
         if (player.seated() && PlayTable::lobbyOf(running) && leaving) {
             const int balance = players->getCurrentPlayerData()->getBalance();
-            std::string end = "back in the lobby after " + std::to_string(reported) + " hands, balance " +
-                              std::to_string(balance);
+            std::string end = "back in the lobby after " + std::to_string(results.reported()) +
+                              " hands, balance " + std::to_string(balance);
             // With its own server the run can tell whether both sides agree on the chips.
             std::optional<int> held;
             if (server)
@@ -317,32 +322,25 @@ int runPlay(kestrel::Arguments arguments) {
                 end += ", server account " + std::to_string(*held);
             transcript.note("end", end);
             if (held && *held != balance) {
-                std::fprintf(stderr, "kestrel play: the server holds %d chips, the library %d\n", *held, balance);
+                std::fprintf(stderr, "kestrel play: the server holds %d chips, the library %d\n", *held,
+                             balance);
                 return 1;
             }
             return 0;
         }
-        if (table && !seatedOnce) {
-            seatedOnce = true;
-            balanceBefore = players->getCurrentPlayerData()->getBalance();
-        }
-        const auto flow = GamePacketHandler::getInstance()->getCurretGameState();
-        // A hand is over for the player once its end has been shown: then its result.
-        if (table && transcript.handsEnded() > reported && table->owedCompletions() == 0 &&
-            flow == TableFlowState::RoundOver) {
-            ++reported;
+        results.watch(table);
+        if (results.reported() > progressShown) {
+            progressShown = results.reported();
             const int balance = players->getCurrentPlayerData()->getBalance();
-            if (const GameState* state = table->gameState())
-                transcript.handResult(*state, balance - balanceBefore, balance,
-                                      players->getCurrentPlayerData()->getLevelNumber());
-            balanceBefore = balance;
-            std::fprintf(stderr, "hand %d of %d: balance %d\n", reported, options->hands, balance);
-            leaving = reported >= options->hands;
+            std::fprintf(stderr, "hand %d of %d: balance %d\n", progressShown, options->hands, balance);
+            leaving = progressShown >= options->hands;
         }
         if (leaving)
             player.leave(running, clock.now());
         else
             player.act(running, clock.now());
+        // Idle with messages waiting: the worker hands the next one out as soon as the hold ends.
+        awaiting = player.awaitingAnswer(clock.now()) || players->getQueueManager()->getQueueSize() > 0;
     }
 }
 

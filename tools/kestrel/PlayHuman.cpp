@@ -7,8 +7,10 @@
 #include "cards/CardSequence.h"
 #include "cards/CardTables.h"
 #include "cards/PlayerCardManager.h"
+#include "net/NetQueueManager.h"
 #include "online/GameState.h"
 #include "platform/engine/Director.h"
+#include "player/PlayerDataManager.h"
 #include "scenes/table/GameScene.h"
 #include "scenes/table/TableChat.h"
 
@@ -87,7 +89,8 @@ TableText describe(GameScene& table) {
     const int turn = state->getCurrentPlayerTableIdx();
     out << "---\n";
     if (turn == 1)
-        out << "turn: you, " << (state->isFetchedCompleted() ? "drawn: discard, spread or hit" : "draw a card") << "\n";
+        out << "turn: you, "
+            << (state->isFetchedCompleted() ? "drawn: discard, spread or hit" : "draw a card") << "\n";
     else
         out << "turn: seat " << turn << "\n";
     out << "opponents:";
@@ -178,11 +181,12 @@ public:
             say("leaving the table");
             return;
         }
-        const bool known = (verb == "draw" && word.size() == 2 && (word[1] == "stock" || word[1] == "open")) ||
-                           (verb == "discard" && word.size() == 2) || (verb == "spread" && word.size() == 1) ||
-                           (verb == "hit" && (word.size() == 2 || word.size() == 3)) ||
-                           (verb == "sort" && word.size() == 2 && (word[1] == "rank" || word[1] == "suit")) ||
-                           (verb == "chat" && word.size() == 2);
+        const bool known =
+            (verb == "draw" && word.size() == 2 && (word[1] == "stock" || word[1] == "open")) ||
+            (verb == "discard" && word.size() == 2) || (verb == "spread" && word.size() == 1) ||
+            (verb == "hit" && (word.size() == 2 || word.size() == 3)) ||
+            (verb == "sort" && word.size() == 2 && (word[1] == "rank" || word[1] == "suit")) ||
+            (verb == "chat" && word.size() == 2);
         if (!known) {
             say("unknown command '" + line + "': type help for the commands");
             return;
@@ -243,12 +247,14 @@ private:
             const auto card = cardAt(word[1]);
             if (!card)
                 return "no card " + word[1] + " in your hand (1 to " + std::to_string(order.size()) + ")";
-            if (table.state().drewFromOpenDeck && table.state().lockedDiscardCard == *card && order.size() > 1)
+            if (table.state().drewFromOpenDeck && table.state().lockedDiscardCard == *card &&
+                order.size() > 1)
                 return cardName(*card) + " was just taken from the open deck: discard another card";
             return tabletaps::discard(table, *card) ? "" : "that card takes no touch now";
         }
         if (verb == "spread")
-            return tabletaps::spread(table) ? "" : "nothing to spread: the first group of your hand is no meld";
+            return tabletaps::spread(table) ? ""
+                                            : "nothing to spread: the first group of your hand is no meld";
         // hit BOX [N]
         const auto box = number(word[1]);
         if (!box || *box < 1 || *box > 9)
@@ -281,7 +287,7 @@ private:
 int playAtTerminal(int input, int betIndex, PlayTranscript& transcript, const BootMonitor& monitor) {
     auto* director = engine::Director::getInstance();
     FrameClock clock(true);
-    PlayTable lobbyPlayer(betIndex, [](const std::string&, const std::string&) {});
+    PlayTable lobbyPlayer(betIndex, transcript, [](const std::string&, const std::string&) {});
     LineReader reader(input);
     Commands commands;
     bool seated = false;
@@ -289,15 +295,19 @@ int playAtTerminal(int input, int betIndex, PlayTranscript& transcript, const Bo
     say("type help for the commands");
     for (;;) {
         clock.frame();
-        engine::Scene* running = director->getRunningScene();
-        auto* table = dynamic_cast<GameScene*>(running);
-        transcript.flush(table ? table->gameState() : nullptr);
         if (monitor.registrationOutcome() != "" && monitor.registrationOutcome() != "accepted") {
             std::fprintf(stderr, "kestrel play: registration %s\n", monitor.registrationOutcome().c_str());
             return 1;
         }
         if (director->hasEnded())
             return 0;
+        // The table model is read, and acted on, only between the worker's messages.
+        const auto hold = PlayerDataManager::getInstance()->getQueueManager()->holdWhileIdle();
+        if (!hold)
+            continue;
+        engine::Scene* running = director->getRunningScene();
+        auto* table = dynamic_cast<GameScene*>(running);
+        transcript.flush(table ? table->gameState() : nullptr);
         if (table)
             seated = true;
         if (!table && (commands.leaving || reader.ended()) && (seated || commands.leaving) &&

@@ -1,12 +1,15 @@
 #include "PlayTable.h"
 
+#include "PlayTranscript.h"
 #include "cards/CardName.h"
 #include "cards/CardSequence.h"
+#include "net/NetQueueManager.h"
 #include "online/GameState.h"
 #include "platform/engine/Helper.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Widget.h"
 #include "platform/engine/testing/Pump.h"
+#include "player/PlayerDataManager.h"
 #include "scenes/lobby/LobbyNames.h"
 #include "scenes/lobby/LobbyScene.h"
 #include "scenes/table/GameScene.h"
@@ -20,6 +23,8 @@ namespace {
 
 // What the screen needs to answer a tap before the next one, on the library's clock.
 constexpr double TAP_PAUSE_SECONDS = 0.3;
+// How long a move waits for the server's answer before the player looks again.
+constexpr double ANSWER_WAIT_SECONDS = 5;
 
 bool onScreen(const engine::Node* node) {
     for (; node; node = node->getParent())
@@ -71,8 +76,9 @@ bool openDeck(GameScene& table) {
 }
 
 bool shuffle(GameScene& table) {
-    return tapIfShown(SceneLookup::find(table.getRootNode(), std::string(GameScene::_sceneNodes.Shuffle) + "/" +
-                                                                 std::string(GameScene::_touchEventObjectNames.ShuffleBtn)));
+    return tapIfShown(SceneLookup::find(table.getRootNode(),
+                                        std::string(GameScene::_sceneNodes.Shuffle) + "/" +
+                                            std::string(GameScene::_touchEventObjectNames.ShuffleBtn)));
 }
 
 bool select(GameScene& table, int cardNumber) {
@@ -89,12 +95,14 @@ bool discard(GameScene& table, int cardNumber) {
 
 bool spread(GameScene& table) {
     const auto& touch = GameScene::_touchEventObjectNames;
-    return tapIfShown(SceneLookup::find(table.getRootNode(), std::string(touch.Spread) + "/" + std::string(touch.SpreadBtn)));
+    return tapIfShown(SceneLookup::find(table.getRootNode(),
+                                        std::string(touch.Spread) + "/" + std::string(touch.SpreadBtn)));
 }
 
 namespace {
 engine::Node* hitButton(GameScene& table, int row) {
-    return SceneLookup::find(table.getRootNode(), std::string(GameScene::_sceneNodes.Hit) + std::to_string(row) + "/" +
+    return SceneLookup::find(table.getRootNode(), std::string(GameScene::_sceneNodes.Hit) +
+                                                      std::to_string(row) + "/" +
                                                       std::string(GameScene::_touchEventObjectNames.HitBtn));
 }
 } // namespace
@@ -110,8 +118,8 @@ bool hitOffered(GameScene& table, int row) {
 
 bool sort(GameScene& table) {
     const auto& touch = GameScene::_touchEventObjectNames;
-    return tapIfShown(SceneLookup::find(table.getRootNode(), std::string(GameScene::_sceneNodes.SortBy) + "/" +
-                                                                 std::string(touch.SortBy)));
+    return tapIfShown(SceneLookup::find(table.getRootNode(), std::string(GameScene::_sceneNodes.SortBy) +
+                                                                 "/" + std::string(touch.SortBy)));
 }
 
 bool chat(GameScene& table, int phrase) {
@@ -129,7 +137,8 @@ bool back(GameScene& table) {
 }
 
 bool confirmLeave(GameScene& table) {
-    return tapIfShown(engine::ui::Helper::seekNodeByName(table.getRootNode(), GameScene::_touchEventObjectNames.LeaveOkBtn));
+    return tapIfShown(engine::ui::Helper::seekNodeByName(table.getRootNode(),
+                                                         GameScene::_touchEventObjectNames.LeaveOkBtn));
 }
 
 } // namespace tabletaps
@@ -172,9 +181,15 @@ bool PlayTable::actInLobby(engine::Scene* running, double now) {
     return tapped;
 }
 
+bool PlayTable::awaitingAnswer(double now) const {
+    return answersAtMove_ >= 0 && now < answerWaitEnds_ && transcript_.answers() == answersAtMove_;
+}
+
 bool PlayTable::actAtTable(GameScene& table, double now) {
     const GameState* state = table.gameState();
-    if (!state || !state->isGameStarted() || table.owedCompletions() > 0)
+    // The player looks at a table that has shown every message it holds.
+    if (!state || !state->isGameStarted() || table.owedCompletions() > 0 || awaitingAnswer(now) ||
+        PlayerDataManager::getInstance()->getQueueManager()->getQueueSize() > 0)
         return false;
     if (state->getCurrentPlayerTableIdx() != 1 || state->getPlayerCards().empty())
         return false;
@@ -188,8 +203,11 @@ bool PlayTable::actAtTable(GameScene& table, double now) {
         if (!tapped)
             tapped = discard(table);
     }
-    if (tapped)
+    if (tapped) {
         nextTapAt_ = now + TAP_PAUSE_SECONDS;
+        answersAtMove_ = transcript_.answers();
+        answerWaitEnds_ = now + ANSWER_WAIT_SECONDS;
+    }
     return tapped;
 }
 
@@ -201,7 +219,8 @@ bool PlayTable::draw(GameScene& table) {
     if (!open.empty() && state.isOpenDeckAllowed()) {
         CardList withOpen = state.getPlayerCards();
         withOpen.push_back(open.back());
-        if (meldedCards(withOpen, state.getSortDetails()) > meldedCards(state.getPlayerCards(), state.getSortDetails()) &&
+        if (meldedCards(withOpen, state.getSortDetails()) >
+                meldedCards(state.getPlayerCards(), state.getSortDetails()) &&
             said(tabletaps::openDeck(table), "open deck " + cardName(open.back().getCardNumber())))
             return true;
     }
@@ -227,7 +246,8 @@ bool PlayTable::discard(GameScene& table) {
     for (const Card& card : candidates) {
         if (card.getCardNumber() == locked && candidates.size() > 1)
             continue;
-        if (said(tabletaps::discard(table, card.getCardNumber()), "discard " + cardName(card.getCardNumber())))
+        if (said(tabletaps::discard(table, card.getCardNumber()),
+                 "discard " + cardName(card.getCardNumber())))
             return true;
     }
     return false;
@@ -237,7 +257,8 @@ bool PlayTable::leave(engine::Scene* running, double now) {
     auto* table = dynamic_cast<GameScene*>(running);
     if (!table || now < nextTapAt_ || table->owedCompletions() > 0)
         return false;
-    const bool tapped = said(tabletaps::confirmLeave(*table), "leave, confirmed") || said(tabletaps::back(*table), "back");
+    const bool tapped =
+        said(tabletaps::confirmLeave(*table), "leave, confirmed") || said(tabletaps::back(*table), "back");
     if (tapped)
         nextTapAt_ = now + TAP_PAUSE_SECONDS * 2;
     return tapped;

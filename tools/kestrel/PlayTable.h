@@ -5,6 +5,7 @@
 
 class GameScene;
 class LobbyScene;
+class PlayTranscript;
 namespace engine {
 class Node;
 class Scene;
@@ -42,13 +43,16 @@ bool confirmLeave(GameScene& table);
 // would. In the lobby it taps "PlayNow" and then the bet; at the table it draws (the open card
 // when it completes a meld, else from the stock), taps the spread and hit buttons whenever they
 // are offered, and discards its highest deadwood card with a double tap. An emptied hand knocks
-// by itself. It never calls the controller: every move is a tap on a node.
+// by itself. It never calls the controller: every move is a tap on a node. A move the server must
+// answer waits for the answer, as the transcript reads it, before the next one: what it plays
+// then depends on the messages only, never on how fast they came.
 class PlayTable {
 public:
     using Say = std::function<void(const std::string& event, const std::string& text)>;
     static constexpr int HIT_ROWS = 3;
 
-    PlayTable(int betIndex, Say say) : betIndex_(betIndex), say_(std::move(say)) {}
+    PlayTable(int betIndex, const PlayTranscript& transcript, Say say)
+        : betIndex_(betIndex), transcript_(transcript), say_(std::move(say)) {}
 
     // Once a frame, with the running scene; answers whether it tapped.
     bool act(engine::Scene* running, double now);
@@ -58,6 +62,9 @@ public:
     bool actInLobby(engine::Scene* running, double now);
 
     bool seated() const { return seated_; }
+    // Until the last move's answer has been written, for a while on the library's clock: a move
+    // the screen did not send is never answered.
+    bool awaitingAnswer(double now) const;
     // The lobby layer of a running scene, or null.
     static LobbyScene* lobbyOf(engine::Scene* running);
 
@@ -68,7 +75,11 @@ private:
     bool discard(GameScene& table);
 
     const int betIndex_;
+    const PlayTranscript& transcript_;
     Say say_;
+    // The answers written when the last move was sent, and how long the player waits for one more.
+    int answersAtMove_ = -1;
+    double answerWaitEnds_ = 0;
     bool seated_ = false;
     // A tap waits this long on the library's clock for the screen to answer before the next one.
     double nextTapAt_ = 0;

@@ -44,13 +44,16 @@ void PlayTranscript::onServerLine(std::string_view line) {
 }
 
 void PlayTranscript::flush(const GameState* table) {
-    std::vector<std::string> lines;
     {
         std::lock_guard guard(mutex_);
-        lines.swap(pending_);
+        arrived_.insert(arrived_.end(), std::make_move_iterator(pending_.begin()),
+                        std::make_move_iterator(pending_.end()));
+        pending_.clear();
     }
-    for (const auto& line : lines)
-        describe(line, table);
+    while (!arrived_.empty() && !awaitingResult_) {
+        describe(arrived_.front(), table);
+        arrived_.pop_front();
+    }
 }
 
 void PlayTranscript::note(const std::string& event, const std::string& text) {
@@ -74,17 +77,31 @@ void PlayTranscript::handResult(const GameState& table, int net, int balance, in
                                                        : std::to_string(table.getWinnerTblIdx());
     write("result", {{"winner", quoted(winner)},
                      {"playerWon", flag(table.isPlayerWinner())},
-                     {"deadwood", quoted(deadwood())},
+                     {"deadwood", quoted(endedDeadwood_)},
                      {"net", number(net)},
                      {"balance", number(balance)},
                      {"level", number(level)}});
+    awaitingResult_ = false;
 }
 
 // Seats are the table positions the player sees: 1 is the player, 2 and 3 the next seats.
 void PlayTranscript::describe(std::string_view line, const GameState* table) {
     const rapidjson::Document message = parseMessage(line);
     const PacketReader packet(message);
-    if (!packet.isObject() || packet.getInt("RESPONSE_CODE") != 0)
+    if (!packet.isObject())
+        return;
+    switch (packet.getInt("PACKET_ID")) {
+    case PacketId::FETCH_RESPONSE:
+    case PacketId::DISCARD_RESPONSE:
+    case PacketId::SPREAD_RESPONSE:
+    case PacketId::HIT_RESPONSE:
+    case PacketId::KNOCK_RESPONSE:
+        ++answers_;
+        break;
+    default:
+        break;
+    }
+    if (packet.getInt("RESPONSE_CODE") != 0)
         return;
     auto seat = [&](std::string_view key) {
         const int serverSeat = packet.getInt(key);
@@ -112,10 +129,12 @@ void PlayTranscript::describe(std::string_view line, const GameState* table) {
             const int position = table ? table->getTablePosition(serverSeat) : serverSeat;
             for (const Card& card : parseCardList(player.getString("HAND_CARD_DETAIL")))
                 take(position, card.getCardNumber());
-            fields.push_back({"hand" + std::to_string(position), quoted(names(player.getString("HAND_CARD_DETAIL")))});
+            fields.push_back(
+                {"hand" + std::to_string(position), quoted(names(player.getString("HAND_CARD_DETAIL")))});
         }
         fields.push_back({"open", quoted(names(packet.getString("OPEN_DECK_CARDS")))});
-        fields.push_back({"stock", number(static_cast<int>(parseCardList(packet.getString("CLOSED_DECK_CARDS")).size()))});
+        fields.push_back(
+            {"stock", number(static_cast<int>(parseCardList(packet.getString("CLOSED_DECK_CARDS")).size()))});
         write("deal", fields);
         return;
     }
@@ -144,7 +163,8 @@ void PlayTranscript::describe(std::string_view line, const GameState* table) {
         return;
     case PacketId::DISCARD_PUSH:
         give(positionOf("POSITION_IDX"), std::to_string(packet.getInt("DISCARDED_CARD")));
-        write("discard", {{"seat", seat("POSITION_IDX")}, {"card", quoted(cardName(packet.getInt("DISCARDED_CARD")))}});
+        write("discard",
+              {{"seat", seat("POSITION_IDX")}, {"card", quoted(cardName(packet.getInt("DISCARDED_CARD")))}});
         return;
     case PacketId::SPREAD_RESPONSE:
     case PacketId::SPREAD_PUSH:
@@ -162,9 +182,13 @@ void PlayTranscript::describe(std::string_view line, const GameState* table) {
     case PacketId::KNOCK_RESPONSE:
     case PacketId::KNOCK_PUSH: {
         ++handsEnded_;
+        // The next deal may arrive while the table still shows this hand's end.
+        endedDeadwood_ = deadwood();
+        awaitingResult_ = results_ == Results::Written;
         const bool own = packet.getInt("PACKET_ID") == PacketId::KNOCK_RESPONSE;
         const bool drawn = packet.getBool("DRAWN");
-        write(drawn ? "drawn" : "knock", {{"seat", own ? "1" : seat("POSITION_IDX")}, {"hand", number(handsEnded_)}});
+        write(drawn ? "drawn" : "knock",
+              {{"seat", own ? "1" : seat("POSITION_IDX")}, {"hand", number(handsEnded_)}});
         return;
     }
     case PacketId::RESTART_COUNTDOWN:
@@ -188,7 +212,8 @@ void PlayTranscript::write(const std::string& event, const std::vector<Field>& f
             std::string value = field.value;
             if (value.size() >= 2 && value.front() == '"')
                 value = value.substr(1, value.size() - 2);
-            line += " " + field.name + "=" + (value.find(' ') != std::string::npos ? "[" + value + "]" : value);
+            line +=
+                " " + field.name + "=" + (value.find(' ') != std::string::npos ? "[" + value + "]" : value);
         }
     }
     sink_(line);

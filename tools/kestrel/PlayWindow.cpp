@@ -2,8 +2,10 @@
 #include "PlayModes.h"
 #include "PlayTranscript.h"
 #include "app/BootMonitor.h"
+#include "net/NetQueueManager.h"
 #include "platform/engine/Director.h"
 #include "platform/shell/DesktopWindow.h"
+#include "player/PlayerDataManager.h"
 #include "scenes/table/GameScene.h"
 
 #include <cstdio>
@@ -14,8 +16,10 @@ int playInWindow(shell::DesktopWindow& window, PlayTranscript& transcript, const
     FrameClock clock(true);
     while (window.pollEvents() && !director->hasEnded()) {
         clock.frame();
-        auto* table = dynamic_cast<GameScene*>(director->getRunningScene());
-        transcript.flush(table ? table->gameState() : nullptr);
+        if (const auto hold = PlayerDataManager::getInstance()->getQueueManager()->holdWhileIdle()) {
+            auto* table = dynamic_cast<GameScene*>(director->getRunningScene());
+            transcript.flush(table ? table->gameState() : nullptr);
+        }
         if (monitor.registrationOutcome() != "" && monitor.registrationOutcome() != "accepted") {
             std::fprintf(stderr, "kestrel play: registration %s\n", monitor.registrationOutcome().c_str());
             return 1;
