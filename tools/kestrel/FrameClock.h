@@ -22,8 +22,8 @@ public:
         : pace_(Pace::Shared), serverClock_(&serverClock), server_(&server) {}
 
     // `awaiting`: the run waits for a message on its way between threads. A shared clock then
-    // runs no faster than the other server's pace, so a loaded machine cannot starve the message
-    // of time while the clock runs ahead.
+    // waits for the next work handed to the main thread, up to the other server's pace, so a
+    // loaded machine cannot starve the message of time while the clock runs ahead.
     void frame(bool awaiting = false) {
         auto* director = engine::Director::getInstance();
         director->mainLoop(static_cast<float>(GameApplication::FRAME_SECONDS));
@@ -33,10 +33,10 @@ public:
             const auto millis = static_cast<refserver::Millis>(std::llround(virtualSeconds_ * 1000));
             serverClock_->advance(millis - sharedMillis_);
             sharedMillis_ = millis;
-            server_->wake();
+            server_->wakeIfDue();
             queue.drain();
-            if (awaiting)
-                waitUntil(after(lastFrame_, GameApplication::FRAME_SECONDS / MAX_SPEED));
+            if (awaiting && queue.waitForWork(after(lastFrame_, GameApplication::FRAME_SECONDS / MAX_SPEED)))
+                queue.drain();
             lastFrame_ = std::chrono::steady_clock::now();
             return;
         }

@@ -48,8 +48,9 @@ public:
     int socketPort() const { return sockets_.port(); }
     int httpPort() const { return http_ ? http_->port() : 0; }
     AccountStore& accounts() { return accounts_; }
-    // Lets the socket loop see a clock that was moved by hand.
+    // Lets the socket loop see a clock that was moved by hand: at once, or when a timer is due.
     void wake() { sockets_.wake(); }
+    void wakeIfDue() { sockets_.wakeIfDue(); }
 
 private:
     ServerOptions options_;

@@ -92,11 +92,16 @@ void SocketServer::drainWake() {
     [[maybe_unused]] auto read = ::read(wakeFd_, &count, sizeof count);
 }
 
-int SocketServer::waitMillis() const {
-    const auto deadline = hall_->nextDeadline();
-    if (!deadline)
-        return kIdleWaitMs;
-    return static_cast<int>(std::clamp<Millis>(*deadline - clock_.now(), 0, kIdleWaitMs));
+void SocketServer::wakeIfDue() {
+    if (clock_.now() >= nextDeadline_)
+        wake();
+}
+
+int SocketServer::waitMillis() {
+    const Millis now = clock_.now();
+    const Millis deadline = hall_->nextDeadline().value_or(now + kIdleWaitMs);
+    nextDeadline_ = deadline;
+    return static_cast<int>(std::clamp<Millis>(deadline - now, 0, kIdleWaitMs));
 }
 
 void SocketServer::run() {

@@ -39,6 +39,9 @@ public:
     void stop();
     // Makes the loop look at its timers again, e.g. after a test moved a manual clock.
     void wake();
+    // The same, only when a timer is due by now: the loop publishes its next deadline whenever it
+    // goes to wait, so a clock moved frame by frame wakes it only when there is something to do.
+    void wakeIfDue();
 
     // Transport, called on the loop thread by the hall.
     void send(ConnectionId connection, const std::string& line) override;
@@ -57,7 +60,7 @@ private:
     };
 
     void run();
-    int waitMillis() const;
+    int waitMillis();
     void accept();
     void readFrom(ConnectionId id);
     void handleLine(ConnectionId id, std::string_view line);
@@ -78,6 +81,7 @@ private:
     int port_ = 0;
     bool acceptPaused_ = false;
     std::atomic<bool> stopping_{false};
+    std::atomic<Millis> nextDeadline_{0};
     std::thread thread_;
     std::unordered_map<ConnectionId, Connection> connections_;
     std::vector<ConnectionId> closing_;
