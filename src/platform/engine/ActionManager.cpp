@@ -101,7 +101,7 @@ void ActionManager::update(float delta) {
     // until the loop is over.
     for (size_t i = 0, count = entries_.size(); i < count; ++i) {
         if (entries_[i].removed || entries_[i].firstFrame > frame_ ||
-            pausedTargets_.contains(entries_[i].target))
+            (!pausedTargets_.empty() && pausedTargets_.contains(entries_[i].target)))
             continue;
         // Both stay alive through the step even if the step removes them.
         RefPtr<Action> action = entries_[i].action;
