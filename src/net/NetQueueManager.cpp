@@ -38,11 +38,24 @@ void NetQueueManager::setPacketConsumer(PacketConsumer newConsumer) {
 }
 
 void NetQueueManager::addPacketToQueue(std::string packet) {
+    bool refused = false;
+    bool firstRefusal = false;
     {
         std::lock_guard guard(lock);
-        queue.push_back(std::move(packet));
+        if (waitingBytes + packet.size() > maxWaitingBytes) {
+            refused = true;
+            firstRefusal = !std::exchange(refusing, true);
+        } else {
+            refusing = false;
+            waitingBytes += packet.size();
+            queue.push_back(std::move(packet));
+        }
     }
-    wakeUp.notify_one();
+    if (firstRefusal)
+        LPHelper().printLog("packet queue: " + std::to_string(maxWaitingBytes) +
+                            " bytes of messages wait; refusing more until some are taken");
+    if (!refused)
+        wakeUp.notify_one();
 }
 
 void NetQueueManager::onPacketProcessCompleted() {
@@ -74,6 +87,7 @@ void NetQueueManager::appForeground() {
 void NetQueueManager::clearQueue() {
     std::lock_guard guard(lock);
     queue.clear();
+    waitingBytes = 0;
 }
 
 std::optional<NetQueueManager::IdleHold> NetQueueManager::holdWhileIdle() {
@@ -106,6 +120,7 @@ void NetQueueManager::queueWorker() {
         processing = true;
         std::string packet = std::move(queue.front());
         queue.pop_front();
+        waitingBytes -= packet.size();
         const PacketConsumer handler = consumer;
         guard.unlock();
         processPacket(handler, packet);

@@ -22,6 +22,10 @@ class NetQueueManager {
 public:
     using PacketConsumer = std::function<void(const std::string& packet)>;
 
+    // How much message text may wait. A hand's messages come to a few kilobytes: this much waiting
+    // is a flood, and what comes beyond it is refused rather than kept.
+    static constexpr size_t maxWaitingBytes = size_t{4} << 20;
+
     NetQueueManager();
     // Ends the worker once the message being processed, if any, has left the consumer.
     ~NetQueueManager();
@@ -30,12 +34,14 @@ public:
 
     void setPacketConsumer(PacketConsumer consumer);
 
+    // Refuses the message, with one diagnostic until the queue has room again, when it would take
+    // the waiting text past maxWaitingBytes.
     void addPacketToQueue(std::string packet);
     void onPacketProcessCompleted();
     // Blocks the queue as if a message were being processed; the lobby calls it just before the
     // play request, so nothing is applied until the new table reports ready.
     void stopProcessFromPlay();
-    // Holds the queue while the app is away; messages still queue up.
+    // Holds the queue while the app is away; messages still queue up, as far as there is room.
     void appBackground();
     void appForeground();
     // Drops every waiting message; the one being processed is left alone.
@@ -71,6 +77,8 @@ private:
     bool held = false;
     int idleHolds = 0;
     std::deque<std::string> queue;
+    size_t waitingBytes = 0; // the text in `queue`
+    bool refusing = false;   // a message was refused since the last one was taken in
     bool stopping = false;
     PacketConsumer consumer;
     mutable std::mutex lock;

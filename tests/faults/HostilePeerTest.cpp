@@ -282,6 +282,17 @@ std::string messageForAnotherRoom(int index, int room) {
            R"("HAND_CARD_DETAIL":"1,2,3,4,5,6,7"}]})" + "\n";
 }
 
+// The flood, in pieces of 500 messages; `room` is asked for when the first piece goes out.
+HostileRelay::Payload flood(std::function<int()> room) {
+    return [room = std::move(room), sent = 0, to = 0](std::string& chunk) mutable {
+        if (sent == 0)
+            to = room();
+        for (int i = 0; i < 500 && sent < floodMessages; ++i)
+            chunk += messageForAnotherRoom(sent++, to);
+        return !chunk.empty();
+    };
+}
+
 // A hundred thousand valid messages for another room right after the turn starts: each table
 // message is refused by the room check and reported as such, no chat is shown, none reaches the
 // table, the frames keep coming while the queue works through them, and the hand goes on as the
@@ -294,17 +305,10 @@ TEST_F(HostilePeer, AFloodForAnotherRoomIsRefusedMessageByMessageWhileTheHandGoe
     }
     registerAndAuthenticate();
     sitDown();
-    int sent = 0;
     int tableMessages = 0;
     for (int i = 0; i < floodMessages; ++i)
         tableMessages += !isChat(i);
-    relay.injectAfter(PacketId::START_ROUND, [&](std::string& chunk) {
-        if (sent == 0)
-            floodRoom = roomOfTheTable() + 1000;
-        for (int i = 0; i < 500 && sent < floodMessages; ++i)
-            chunk += messageForAnotherRoom(sent++, floodRoom);
-        return !chunk.empty();
-    });
+    relay.injectAfter(PacketId::START_ROUND, flood([this] { return floodRoom = roomOfTheTable() + 1000; }));
     watch.start(true);
     ASSERT_TRUE(runUntil([&] { return floodRefused >= tableMessages; }, std::chrono::seconds(60)))
         << floodRefused << " of the flood refused";
@@ -326,6 +330,42 @@ TEST_F(HostilePeer, AFloodForAnotherRoomIsRefusedMessageByMessageWhileTheHandGoe
     if (watch.heapBase != 0) {
         EXPECT_LT(watch.heapGrowth(), relay.injectedBytes() / 2);
     }
+}
+
+// The same flood while the app is away from a running hand, its queue held: what may wait is
+// capped, the rest is refused, and coming back rebuilds the table from the server's game sync
+// as always, so the hand ends as the server played it.
+TEST_F(HostilePeer, AFloodWhileTheQueueIsHeldIsCappedAndTheHandComesBackFromTheSync) {
+    ASSERT_TRUE(serverStarted);
+    {
+        std::lock_guard guard(receivedMutex);
+        keepReceived = false;
+    }
+    registerAndAuthenticate();
+    sitDown();
+    ASSERT_TRUE(runUntil([&] { return play.deals >= 1; }));
+    queue().appBackground();
+    floodRoom = roomOfTheTable() + 1000;
+    const size_t before = receivedCount();
+    watch.start(true);
+    relay.injectNow(flood([this] { return floodRoom.load(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return receivedCount() >= before + floodMessages; }, std::chrono::seconds(60)));
+    pump.advance(1.0);
+    watch.stop();
+    std::cout << floodMessages << " messages (" << relay.injectedBytes() / 1024
+              << " KiB) at a held queue: at most " << watch.largestQueue << " queued, heap grew by "
+              << watch.heapGrowth() / 1024 << " KiB at most\n";
+    EXPECT_LT(watch.largestQueue, static_cast<size_t>(floodMessages) / 2);
+    if (watch.heapBase != 0) {
+        EXPECT_LT(watch.heapGrowth(), 2 * NetQueueManager::maxWaitingBytes);
+    }
+    EXPECT_LT(watch.longestGapMs(), 500.0) << "a frame waited for the flood";
+
+    // Back in the foreground during a hand, the library asks the server to resynchronise.
+    players().getCurrentSocketNetworkUtil()->sendPausePacket();
+    expectTheServersHand();
+    EXPECT_EQ(relay.connections(), 1) << story();
 }
 
 } // namespace

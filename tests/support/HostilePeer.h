@@ -91,7 +91,19 @@ public:
         injectAfterId_ = packetId;
         payload_ = std::move(payload);
     }
+    // Sends the payload at once, or right behind the server's line now on its way. Once.
+    void injectNow(Payload payload) {
+        {
+            std::lock_guard guard(mutex_);
+            injectAfterId_ = -1;
+            payload_ = std::move(payload);
+            injectNow_ = true;
+        }
+        poke();
+    }
     bool injected() const { return injected_.load(); }
+    // Whether the payload has been sent to its end or refused.
+    bool injectionOver() const { return injectionOver_.load(); }
     size_t injectedBytes() const { return injectedBytes_.load(); }
     // Whether the client stopped taking the payload before its end.
     bool injectionRefused() const { return injectionRefused_.load(); }
@@ -153,11 +165,26 @@ private:
             }
             if (watched[1].revents & POLLIN)
                 acceptClient();
+            injectIfAsked();
             if (client >= 0 && watched[2].revents != 0 && !fromClient(client, server))
                 dropPair();
             if (server >= 0 && watched[3].revents != 0 && !fromServer(server))
                 dropPair();
         }
+    }
+
+    void injectIfAsked() {
+        std::unique_lock guard(mutex_);
+        if (!injectNow_ || client_ < 0 || !fromServerPartial_.empty())
+            return;
+        injectNow_ = false;
+        Payload payload = std::move(payload_);
+        payload_ = nullptr;
+        const int client = client_;
+        guard.unlock();
+        sendPayload(client, payload);
+        if (injectionRefused_)
+            dropPair();
     }
 
     void acceptClient() {
@@ -234,8 +261,10 @@ private:
             } else {
                 linesPassed_ += lineEnd != std::string_view::npos;
             }
-            if (lineEnd != std::string_view::npos && payload_ &&
-                packetIdOf(serverLines_.back()) == injectAfterId_) {
+            const bool lineDone = lineEnd != std::string_view::npos;
+            if (lineDone && payload_ &&
+                (injectNow_ || (injectAfterId_ >= 0 && packetIdOf(serverLines_.back()) == injectAfterId_))) {
+                injectNow_ = false;
                 Payload payload = std::move(payload_);
                 payload_ = nullptr;
                 const int client = client_;
@@ -276,10 +305,12 @@ private:
         while (chunk.clear(), payload(chunk)) {
             if (client < 0 || !sendAll(client, chunk)) {
                 injectionRefused_ = true;
+                injectionOver_ = true;
                 return;
             }
             injectedBytes_ += chunk.size();
         }
+        injectionOver_ = true;
     }
 
     static bool sendAll(int to, std::string_view bytes) {
@@ -300,6 +331,7 @@ private:
     std::atomic<int> connections_{0};
     std::atomic<bool> injected_{false};
     std::atomic<bool> injectionRefused_{false};
+    std::atomic<bool> injectionOver_{false};
     std::atomic<size_t> injectedBytes_{0};
     mutable std::mutex mutex_; // guards everything below, and every write to the client
     int client_ = -1;
@@ -309,6 +341,7 @@ private:
     size_t heldFrom_ = 0;
     size_t linesPassed_ = 0;
     int injectAfterId_ = -1;
+    bool injectNow_ = false;
     Payload payload_;
     std::string fromServerPartial_;
     std::string fromClientPartial_;
