@@ -4,22 +4,15 @@
 // `bench_play --hands=1000` for the long run.
 
 #include "../tests/support/TempDir.h"
-#include "FrameClock.h"
-#include "HandResults.h"
+#include "HeadlessPlay.h"
 #include "LocalServer.h"
-#include "PlayTable.h"
-#include "PlayTranscript.h"
 #include "app/BootRun.h"
 #include "app/GameApplication.h"
-#include "net/NetQueueManager.h"
-#include "platform/engine/Director.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/MainActivity.h"
 #include "platform/shell/NetworkChangeReceiver.h"
 #include "platform/shell/SocketClient.h"
-#include "player/PlayerDataManager.h"
 #include "refserver/RefServer.h"
-#include "scenes/table/GameScene.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -78,24 +71,16 @@ struct Game {
 
     // Frames until the next hand has ended and its end has been shown; false past `seconds`.
     bool playHand(double seconds) {
-        auto* director = engine::Director::getInstance();
         const double until = clock.realSeconds() + seconds;
         while (clock.realSeconds() < until) {
-            clock.frame(awaiting);
-            const auto hold = PlayerDataManager::getInstance()->getQueueManager()->holdWhileIdle();
-            awaiting = false;
+            const auto hold = play.frame();
             if (!hold)
                 continue;
-            auto* table = dynamic_cast<GameScene*>(director->getRunningScene());
-            transcript.flush(table ? table->gameState() : nullptr);
-            results.watch(table);
-            if (results.reported() > handsPlayed) {
-                handsPlayed = results.reported();
+            if (play.handsReported() > handsPlayed) {
+                handsPlayed = play.handsReported();
                 return true;
             }
-            player.act(director->getRunningScene(), clock.now());
-            awaiting = player.awaitingAnswer(clock.now()) ||
-                       PlayerDataManager::getInstance()->getQueueManager()->getQueueSize() > 0;
+            play.act(false);
         }
         return false;
     }
@@ -110,9 +95,8 @@ struct Game {
     PlayTable player{0, transcript, [](const std::string&, const std::string&) {}};
     // The server's timers read the library's clock: frames follow each other as fast as they run.
     FrameClock clock{serverClock, server};
-    HandResults results{transcript};
+    HeadlessPlay play{clock, transcript, player};
     int handsPlayed = 0;
-    bool awaiting = false;
     bool ready = false;
 };
 

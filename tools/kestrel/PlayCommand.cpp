@@ -1,6 +1,6 @@
 #include "Command.h"
 #include "FrameClock.h"
-#include "HandResults.h"
+#include "HeadlessPlay.h"
 #include "LocalServer.h"
 #include "PlayModes.h"
 #include "PlayTable.h"
@@ -8,7 +8,6 @@
 #include "app/BootMonitor.h"
 #include "app/BootRun.h"
 #include "app/GameApplication.h"
-#include "net/NetQueueManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/render/Renderer.h"
@@ -285,12 +284,11 @@ int runPlay(kestrel::Arguments arguments) {
                                   options->snapshots + "/move" + std::to_string(++snapshotCount) + ".png");
     });
     FrameClock clock = sharedClock ? FrameClock(serverClock, *server) : FrameClock(options->realtime);
-    HandResults results(transcript);
+    HeadlessPlay play(clock, transcript, player);
     int progressShown = 0;
     bool leaving = false;
-    bool awaiting = false;
     for (;;) {
-        clock.frame(awaiting);
+        const auto hold = play.frame();
         if (monitor.registrationOutcome() != "" && monitor.registrationOutcome() != "accepted") {
             std::fprintf(stderr, "kestrel play: registration %s\n", monitor.registrationOutcome().c_str());
             return 1;
@@ -301,17 +299,12 @@ int runPlay(kestrel::Arguments arguments) {
                          options->hands);
             return 1;
         }
-        // The table model is read, and acted on, only between the worker's messages.
-        const auto hold = players->getQueueManager()->holdWhileIdle();
-        awaiting = false;
         if (!hold)
             continue;
         engine::Scene* running = director->getRunningScene();
-        auto* table = dynamic_cast<GameScene*>(running);
-        transcript.flush(table ? table->gameState() : nullptr);
         if (player.seated() && PlayTable::lobbyOf(running) && leaving) {
             const int balance = players->getCurrentPlayerData()->getBalance();
-            std::string end = "back in the lobby after " + std::to_string(results.reported()) +
+            std::string end = "back in the lobby after " + std::to_string(play.handsReported()) +
                               " hands, balance " + std::to_string(balance);
             // With its own server the run can tell whether both sides agree on the chips.
             std::optional<int> held;
@@ -328,19 +321,13 @@ int runPlay(kestrel::Arguments arguments) {
             }
             return 0;
         }
-        results.watch(table);
-        if (results.reported() > progressShown) {
-            progressShown = results.reported();
+        if (play.handsReported() > progressShown) {
+            progressShown = play.handsReported();
             const int balance = players->getCurrentPlayerData()->getBalance();
             std::fprintf(stderr, "hand %d of %d: balance %d\n", progressShown, options->hands, balance);
             leaving = progressShown >= options->hands;
         }
-        if (leaving)
-            player.leave(running, clock.now());
-        else
-            player.act(running, clock.now());
-        // Idle with messages waiting: the worker hands the next one out as soon as the hold ends.
-        awaiting = player.awaitingAnswer(clock.now()) || players->getQueueManager()->getQueueSize() > 0;
+        play.act(leaving);
     }
 }
 
