@@ -81,11 +81,53 @@ bool shuffle(GameScene& table) {
                                             std::string(GameScene::_touchEventObjectNames.ShuffleBtn)));
 }
 
+namespace {
+
+bool drawnOver(const engine::Node* over, const engine::Node* card) {
+    if (over->getLocalZOrder() != card->getLocalZOrder())
+        return over->getLocalZOrder() > card->getLocalZOrder();
+    return over->getOrderOfArrival() > card->getOrderOfArrival();
+}
+
+// The part of a card that takes its touches.
+engine::Node* touchArea(engine::Node* card) {
+    engine::Node* area = card->getChildByName(GameScene::_cardFaceNames.card_touch);
+    return area ? area : card;
+}
+
+bool inside(engine::Node* node, engine::Vec2 worldPoint) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 local = node->convertToNodeSpace(worldPoint);
+    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
+}
+
+// A point on the middle line of the card's touch area that no card drawn over it takes: in a
+// fanned hand a person touches the part of a card they see, never a covered centre.
+engine::Vec2 visiblePoint(engine::Node* card) {
+    engine::Node* area = touchArea(card);
+    const engine::Size size = area->getContentSize();
+    for (float along : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f, 0.05f, 0.95f}) {
+        const engine::Vec2 point = area->convertToWorldSpace({size.width * along, size.height / 2});
+        const auto& siblings = card->getParent()->getChildren();
+        const bool covered = std::any_of(siblings.begin(), siblings.end(), [&](const auto& sibling) {
+            return sibling.get() != card && sibling->isVisible() && drawnOver(sibling.get(), card) &&
+                   inside(touchArea(sibling.get()), point);
+        });
+        if (!covered)
+            return point;
+    }
+    return area->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+} // namespace
+
 bool select(GameScene& table, int cardNumber) {
     engine::Node* node = table.hand().cardNode(cardNumber);
-    if (!node || !onScreen(node))
+    if (!node || !onScreen(node) || !node->getParent())
         return false;
-    engine::testing::tap(node);
+    engine::testing::Pump touch;
+    touch.touchBegan(visiblePoint(node));
+    touch.touchEnded();
     return true;
 }
 
