@@ -53,7 +53,8 @@ Starts a reference server with bots on free loopback ports unless --server names
 library, goes through the loading scene and the lobby (taps "PlayNow" and the bet of the stake,
 default the lowest), plays N hands (default 3) with the rematch between them, leaves to the lobby
 and exits 0. Every move is a tap on the table scene. Headless runs keep the library's own clock as
-fast as the messages allow; --realtime paces frames at 60 a second. --snapshots DIR writes the
+fast as the messages allow (the in-process server's timers run on it too); --realtime paces
+frames at 60 a second. --snapshots DIR writes the
 screen as a PNG after every move. Exit 1 when the server cannot be reached or the run does not end
 within --timeout seconds (default 120), 2 on a bad option.
 
