@@ -139,6 +139,17 @@ void expectSoundTranscript(const PlayRun& run, int hands) {
         << run.lines.back();
 }
 
+TEST(PlayHeadless, TheHelpDocumentsEveryEventOfTheTranscript) {
+    const PlayRun help = play("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    std::string text;
+    for (const auto& line : help.lines)
+        text += line + "\n";
+    for (const char* event :
+         {"deal", "turn", "draw", "discard", "spread", "hit", "knock", "drawn", "result", "rematch", "end"})
+        EXPECT_NE(text.find(std::string("\n  ") + event + " "), std::string::npos) << event;
+}
+
 TEST(PlayHeadless, TheSameSeedGivesTheSameTranscript) {
     const PlayRun first = play("--hands 3 --seed 11 --timeout 100");
     expectSoundTranscript(first, 3);

@@ -15,6 +15,7 @@ struct Command {
     std::string_view usage;   // the arguments, as shown after "kestrel NAME"
     std::string_view summary; // one line for `kestrel --help`
     int (*run)(Arguments arguments);
+    std::string_view details = {}; // more for `kestrel NAME --help`, when the summary is not enough
 };
 
 class CommandRegistry {

@@ -40,23 +40,14 @@ namespace {
 
 int runPlay(kestrel::Arguments arguments);
 
-const kestrel::Command playCommand{
-    "play",
-    "[--server HOST:PORT --http URL] [--hands N] [--stake S] [--seed S] [--settings DIR] [--json]\n"
-    "       [--snapshots DIR] [--realtime] [--timeout SECONDS] [--human | --window [--size WxH]]",
-    "play hands at a table headless, with taps on the table scene, against a reference server",
-    &runPlay,
-};
-
-constexpr const char* TRANSCRIPT_HELP = R"(
+constexpr std::string_view TRANSCRIPT_HELP = R"(
 Starts a reference server with bots on free loopback ports unless --server names one, launches the
 library, goes through the loading scene and the lobby (taps "PlayNow" and the bet of the stake,
 default the lowest), plays N hands (default 3) with the rematch between them, leaves to the lobby
 and exits 0. Every move is a tap on the table scene. Headless runs keep the library's own clock as
-fast as the messages allow (the in-process server's timers run on it too); --realtime paces
-frames at 60 a second. --snapshots DIR writes the
-screen as a PNG after every move. Exit 1 when the server cannot be reached or the run does not end
-within --timeout seconds (default 120), 2 on a bad option.
+fast as the messages allow (the in-process server's timers run on it too); --realtime paces frames
+at 60 a second. --snapshots DIR writes the screen as a PNG after every move. Exit 1 when the server
+cannot be reached or the run does not end within --timeout seconds (default 120), 2 on a bad option.
 
 --human: you play at the terminal, in real time. The table is printed after every change and
 commands are read from standard input (type "help" for them); each is made of taps on the scene.
@@ -79,6 +70,15 @@ Transcript, a line per event; with --json each line is a JSON object with "event
   end      text                          the hands played, the balance and the server's
 Seats are table positions: 1 the player, 2 and 3 the next seats. Cards read rank then suit:
 A 2-10 J Q K, S H D C ("7H", "10S", "QC"). A progress line per hand goes to standard error.)";
+
+const kestrel::Command playCommand{
+    "play",
+    "[--server HOST:PORT --http URL] [--hands N] [--stake S] [--seed S] [--settings DIR] [--json]\n"
+    "       [--snapshots DIR] [--realtime] [--timeout SECONDS] [--human | --window [--size WxH]]",
+    "play hands at a table headless, with taps on the table scene, against a reference server",
+    &runPlay,
+    TRANSCRIPT_HELP,
+};
 
 struct PlayOptions {
     int hands = 3;
@@ -202,11 +202,6 @@ void printLine(const std::string& line) {
 }
 
 int runPlay(kestrel::Arguments arguments) {
-    if (!arguments.empty() && arguments[0] == "--help") {
-        std::printf("usage: kestrel play %s\n%s\n%s\n", std::string(playCommand.usage).c_str(),
-                    std::string(playCommand.summary).c_str(), TRANSCRIPT_HELP);
-        return 0;
-    }
     auto options = parseOptions(arguments);
     if (!options)
         return kestrel::usageError(playCommand);

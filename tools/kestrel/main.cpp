@@ -40,9 +40,11 @@ void printHelp(std::FILE* out) {
 }
 
 void printCommandHelp(const Command& command) {
-    std::printf("usage: kestrel %.*s %.*s\n%.*s\n", static_cast<int>(command.name.size()), command.name.data(),
-                static_cast<int>(command.usage.size()), command.usage.data(),
+    std::printf("usage: kestrel %.*s %.*s\n%.*s\n", static_cast<int>(command.name.size()),
+                command.name.data(), static_cast<int>(command.usage.size()), command.usage.data(),
                 static_cast<int>(command.summary.size()), command.summary.data());
+    if (!command.details.empty())
+        std::printf("%.*s\n", static_cast<int>(command.details.size()), command.details.data());
 }
 
 } // namespace
