@@ -228,8 +228,7 @@ TEST_F(HostilePeer, AnEndlessLineIsRefusedWithOneDiagnosticAndMemoryStaysBounded
     ASSERT_TRUE(serverStarted);
     registerAndAuthenticate();
     sitDown();
-    size_t left = endlessLineBytes;
-    relay.injectAfter(PacketId::START_ROUND, [&left](std::string& chunk) {
+    relay.injectAfter(PacketId::START_ROUND, [left = endlessLineBytes](std::string& chunk) mutable {
         if (left == 0)
             return false;
         chunk.assign(std::min<size_t>(left, 64 * 1024), 'x');
@@ -238,7 +237,7 @@ TEST_F(HostilePeer, AnEndlessLineIsRefusedWithOneDiagnosticAndMemoryStaysBounded
     });
     watch.start(true);
     ASSERT_TRUE(runUntil([&] { return relay.injected() && relay.connections() > 1; }))
-        << "the endless line never ended the connection";
+        << "the endless line never ended the connection; " << story();
     watch.stop();
     ASSERT_TRUE(comeBack()) << "the library did not come back after refusing the line";
     expectTheServersHand();
