@@ -157,6 +157,25 @@ TEST(PlayHeadless, TheSameSeedGivesTheSameTranscript) {
     EXPECT_EQ(first.lines, second.lines);
 }
 
+// The seeded player loses its 4000 chips long before eighty hands: it takes the lobby the table
+// offers, and the run ends there at once instead of waiting for its time-out.
+TEST(PlayHeadless, OutOfChipsTheRunEndsInTheLobbyWithExitOne) {
+    const PlayRun run = play("--hands 80 --seed 7 --timeout 100");
+    EXPECT_EQ(run.exitCode, 1);
+    int results = 0, balance = -1;
+    for (const auto& text : run.lines) {
+        rapidjson::Document line;
+        line.Parse(text.c_str());
+        if (line.IsObject() && line["event"].GetString() == std::string("result")) {
+            ++results;
+            balance = line["balance"].GetInt();
+        }
+    }
+    EXPECT_GT(results, 0);
+    EXPECT_LT(results, 80);
+    EXPECT_LT(balance, 100) << "the lowest stake";
+}
+
 // A server in its own process, on real time with its own bots and waits.
 class ServerProcess {
 public:

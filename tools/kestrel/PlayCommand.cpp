@@ -317,6 +317,12 @@ int runPlay(kestrel::Arguments arguments) {
             }
             return 0;
         }
+        if (player.seated() && PlayTable::lobbyOf(running)) {
+            // Sent back before the hands were played: out of chips, or the seat was lost.
+            std::fprintf(stderr, "kestrel play: back in the lobby after %d of %d hands, balance %d\n",
+                         play.handsReported(), options->hands, players->getCurrentPlayerData()->getBalance());
+            return 1;
+        }
         if (play.handsReported() > progressShown) {
             progressShown = play.handsReported();
             const int balance = players->getCurrentPlayerData()->getBalance();

@@ -12,6 +12,7 @@
 #include "player/PlayerDataManager.h"
 #include "scenes/lobby/LobbyNames.h"
 #include "scenes/lobby/LobbyScene.h"
+#include "scenes/table/EndOfHand.h"
 #include "scenes/table/GameScene.h"
 #include "scenes/table/HandDisplay.h"
 #include "scenes/table/SceneLookup.h"
@@ -183,6 +184,12 @@ bool confirmLeave(GameScene& table) {
                                                          GameScene::_touchEventObjectNames.LeaveOkBtn));
 }
 
+bool lobbyOutOfChips(GameScene& table) {
+    engine::Node* popup =
+        engine::ui::Helper::seekNodeByName(table.getRootNode(), EndOfHand::_names.insuffMsgNode);
+    return popup && tapIfShown(SceneLookup::find(popup, EndOfHand::_names.insuffLobby));
+}
+
 } // namespace tabletaps
 
 LobbyScene* PlayTable::lobbyOf(engine::Scene* running) {
@@ -228,6 +235,10 @@ bool PlayTable::awaitingAnswer(double now) const {
 }
 
 bool PlayTable::actAtTable(GameScene& table, double now) {
+    if (said(tabletaps::lobbyOutOfChips(table), "lobby, out of chips")) {
+        nextTapAt_ = now + TAP_PAUSE_SECONDS * 2;
+        return true;
+    }
     const GameState* state = table.gameState();
     // The player looks at a table that has shown every message it holds.
     if (!state || !state->isGameStarted() || table.owedCompletions() > 0 || awaitingAnswer(now) ||

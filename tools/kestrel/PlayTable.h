@@ -36,6 +36,8 @@ bool sort(GameScene& table);
 bool chat(GameScene& table, int phrase);
 bool back(GameScene& table);
 bool confirmLeave(GameScene& table);
+// The lobby button of the popup a balance below the stake brings up after a hand.
+bool lobbyOutOfChips(GameScene& table);
 
 } // namespace tabletaps
 
