@@ -347,7 +347,10 @@ void MultiplayerGameController::sendChatMessage(const std::string& text) {
 // the table scene reads it too.
 void MultiplayerGameController::onChatPushRec(int roomId, int seat, const std::string& text) {
     auto current = table();
-    if (!current)
+    // Chat for another table is dropped here and then, so that a flood of it leaves the main
+    // thread nothing to do (while the app is away, nothing would do it); the room and the deal
+    // are checked again there, where the bubble is shown.
+    if (!current || roomId != current->getCurrentRoomId())
         return;
     showIfDisplayed([current, roomId, seat, text](const Display& shown) {
         if (!current->isGameStarted() || roomId != current->getCurrentRoomId())

@@ -268,8 +268,7 @@ bool isChat(int index) {
     return floodKinds[index % std::size(floodKinds)] == PacketId::CHAT_MESSAGE;
 }
 
-std::string messageForAnotherRoom(int index, int room) {
-    const int kind = floodKinds[index % std::size(floodKinds)];
+std::string messageForAnotherRoom(int index, int room, int kind) {
     const int card = index % 52 + 1;
     const std::string seat = std::to_string(index % 3 + 1);
     return R"({"PACKET_ID":)" + std::to_string(kind) + R"(,"RESPONSE_CODE":0,"ROOM_ID":)" +
@@ -281,13 +280,22 @@ std::string messageForAnotherRoom(int index, int room) {
            R"("HAND_CARD_DETAIL":"1,2,3,4,5,6,7"}]})" + "\n";
 }
 
+enum class Flood { EveryKind, ChatOnly };
+
+std::ostream& operator<<(std::ostream& out, Flood kinds) {
+    return out << (kinds == Flood::ChatOnly ? "ChatOnly" : "EveryKind");
+}
+
 // The flood, in pieces of 500 messages; `room` is asked for when the first piece goes out.
-HostileRelay::Payload flood(std::function<int()> room) {
-    return [room = std::move(room), sent = 0, to = 0](std::string& chunk) mutable {
+HostileRelay::Payload flood(std::function<int()> room, Flood kinds = Flood::EveryKind) {
+    return [room = std::move(room), kinds, sent = 0, to = 0](std::string& chunk) mutable {
         if (sent == 0)
             to = room();
-        for (int i = 0; i < 500 && sent < floodMessages; ++i)
-            chunk += messageForAnotherRoom(sent++, to);
+        for (int i = 0; i < 500 && sent < floodMessages; ++i, ++sent) {
+            const int kind =
+                kinds == Flood::ChatOnly ? PacketId::CHAT_MESSAGE : floodKinds[sent % std::size(floodKinds)];
+            chunk += messageForAnotherRoom(sent, to, kind);
+        }
         return !chunk.empty();
     };
 }
@@ -331,10 +339,14 @@ TEST_F(HostilePeer, AFloodForAnotherRoomIsRefusedMessageByMessageWhileTheHandGoe
     }
 }
 
-// The same flood while the app is away from a running hand, its queue held: what may wait is
-// capped, the rest is refused, and coming back rebuilds the table from the server's game sync
-// as always, so the hand ends as the server played it.
-TEST_F(HostilePeer, AFloodWhileTheQueueIsHeldIsCappedAndTheHandComesBackFromTheSync) {
+// The app away from a running hand: its queue is held and no frame runs. A flood for another
+// room then must not pile up, neither in the packet queue (what may wait is capped, the rest is
+// refused) nor as work for the main thread (chat for another table is dropped at once); coming
+// back rebuilds the table from the server's game sync as always, so the hand ends as the server
+// played it.
+class HostilePeerAway : public HostilePeer, public ::testing::WithParamInterface<Flood> {};
+
+TEST_P(HostilePeerAway, AFloodIsBoundedAndTheHandComesBackFromTheSync) {
     ASSERT_TRUE(serverStarted);
     {
         std::lock_guard guard(receivedMutex);
@@ -346,25 +358,31 @@ TEST_F(HostilePeer, AFloodWhileTheQueueIsHeldIsCappedAndTheHandComesBackFromTheS
     queue().appBackground();
     floodRoom = roomOfTheTable() + 1000;
     const size_t before = receivedCount();
-    watch.start(true);
-    relay.injectNow(flood([this] { return floodRoom.load(); }));
-    ASSERT_TRUE(
-        runUntil([&] { return receivedCount() >= before + floodMessages; }, std::chrono::seconds(60)));
-    pump.advance(1.0);
-    watch.stop();
+    const size_t heapBefore = heapInUse();
+    relay.injectNow(flood([this] { return floodRoom.load(); }, GetParam()));
+    // No frame runs while the app is away: this waits for the reading thread alone.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (receivedCount() < before + floodMessages && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(receivedCount(), before + floodMessages);
+    const size_t heapGrowth = heapInUse() - heapBefore;
+    const size_t queued = queue().getQueueSize();
     std::cout << floodMessages << " messages (" << relay.injectedBytes() / 1024
-              << " KiB) at a held queue: at most " << watch.largestQueue << " queued, heap grew by "
-              << watch.heapGrowth() / 1024 << " KiB at most\n";
-    EXPECT_LT(watch.largestQueue, static_cast<size_t>(floodMessages) / 2);
-    if (watch.heapBase != 0) {
-        EXPECT_LT(watch.heapGrowth(), 2 * NetQueueManager::maxWaitingBytes);
+              << " KiB) while away: " << queued << " queued, heap grew by " << heapGrowth / 1024 << " KiB\n";
+    EXPECT_LT(queued, static_cast<size_t>(floodMessages) / 2);
+    if (heapBefore != 0) {
+        EXPECT_LT(heapGrowth, 2 * NetQueueManager::maxWaitingBytes);
     }
-    EXPECT_LT(watch.longestGapMs(), 500.0) << "a frame waited for the flood";
 
     // Back in the foreground during a hand, the library asks the server to resynchronise.
     players().getCurrentSocketNetworkUtil()->sendPausePacket();
     expectTheServersHand();
+    EXPECT_FALSE(std::any_of(play.calls.begin(), play.calls.end(),
+                             [](const std::string& call) { return call.starts_with("showChatFromOpp"); }));
     EXPECT_EQ(relay.connections(), 1) << story();
 }
+
+INSTANTIATE_TEST_SUITE_P(Floods, HostilePeerAway, ::testing::Values(Flood::EveryKind, Flood::ChatOnly),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
