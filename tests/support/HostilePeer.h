@@ -17,9 +17,10 @@
 
 // A relay on 127.0.0.1 between the game's socket client and a server that turns the server into a
 // slow or hostile one on request: it holds the server's bytes and lets the test pass them on one
-// at a time, or, right after a given message of the server, pushes a payload of its own at the
-// client (an endless line, a flood) before the server's next byte. What the client sends always
-// passes at once. One connection at a time: a new one from the client replaces the current pair.
+// at a time, or, right after a given message of the server (or at once), pushes a payload of its
+// own at the client (an endless line, a flood) before the server's next byte. What the client
+// sends always passes at once. One connection at a time: a new one from the client replaces the
+// current pair.
 class HostileRelay {
 public:
     // Fills `chunk` with the next piece of a payload; false once the payload is over.
@@ -84,8 +85,8 @@ public:
         return held_.size() - heldFrom_;
     }
 
-    // Right after the server's first line from now whose "PACKET_ID" is `packetId` has passed, sends
-    // the payload, piece by piece, until it is over or the client stops taking it. Once.
+    // Right after the server's first line from now whose "PACKET_ID" is `packetId` has passed,
+    // sends the payload, piece by piece, until it is over or the client stops taking it. Once.
     void injectAfter(int packetId, Payload payload) {
         std::lock_guard guard(mutex_);
         injectAfterId_ = packetId;
@@ -102,8 +103,6 @@ public:
         poke();
     }
     bool injected() const { return injected_.load(); }
-    // Whether the payload has been sent to its end or refused.
-    bool injectionOver() const { return injectionOver_.load(); }
     size_t injectedBytes() const { return injectedBytes_.load(); }
     // Whether the client stopped taking the payload before its end.
     bool injectionRefused() const { return injectionRefused_.load(); }
@@ -305,12 +304,10 @@ private:
         while (chunk.clear(), payload(chunk)) {
             if (client < 0 || !sendAll(client, chunk)) {
                 injectionRefused_ = true;
-                injectionOver_ = true;
                 return;
             }
             injectedBytes_ += chunk.size();
         }
-        injectionOver_ = true;
     }
 
     static bool sendAll(int to, std::string_view bytes) {
@@ -331,7 +328,6 @@ private:
     std::atomic<int> connections_{0};
     std::atomic<bool> injected_{false};
     std::atomic<bool> injectionRefused_{false};
-    std::atomic<bool> injectionOver_{false};
     std::atomic<size_t> injectedBytes_{0};
     mutable std::mutex mutex_; // guards everything below, and every write to the client
     int client_ = -1;
