@@ -43,7 +43,7 @@ double peakMiB() {
 
 // Chips for a thousand hands: the player takes the server's balance at registration.
 refserver::ServerOptions benchServerOptions() {
-    auto options = localServerOptions(true);
+    auto options = localServerOptions({.onLibraryClock = true});
     options.startingBalance = 1'000'000;
     return options;
 }

@@ -218,13 +218,14 @@ int runPlay(kestrel::Arguments arguments) {
     }
 
     // Headless, the in-process server's timers run on the library's clock; people play in real time.
-    const bool sharedClock = options->ownServer && !options->realtime && !options->human && !options->window;
+    const bool headless = !options->human && !options->window;
+    const bool sharedClock = options->ownServer && headless && !options->realtime;
     refserver::ManualClock serverClock;
     std::unique_ptr<refserver::RefServer> server;
     if (options->ownServer) {
         server = std::make_unique<refserver::RefServer>(
-            localServerOptions(sharedClock), sharedClock ? &serverClock : nullptr,
-            std::make_unique<refserver::RandomDealer>(options->seed));
+            localServerOptions({.onLibraryClock = sharedClock, .leavesAfterAHand = headless}),
+            sharedClock ? &serverClock : nullptr, std::make_unique<refserver::RandomDealer>(options->seed));
         if (!server->start()) {
             std::fprintf(stderr, "kestrel play: the reference server did not start\n");
             return 1;
@@ -239,7 +240,6 @@ int runPlay(kestrel::Arguments arguments) {
     run->resourceRoot = KESTREL_SOURCE_DIR;
     run->applySettings();
 
-    const bool headless = !options->human && !options->window;
     PlayTranscript transcript(
         options->json, headless ? PlayTranscript::Results::Written : PlayTranscript::Results::NotWritten,
         printLine);
