@@ -65,10 +65,18 @@ struct FrameWatch {
 };
 
 // The reference server behind the hostile relay: the socket client talks to the relay, which
-// passes the server's hand on or turns hostile when told to.
+// passes the server's hand on or turns hostile when told to. The server's turns run on real time
+// while the relay trickles its bytes on the frames' clock: the turns are made long enough that a
+// loaded machine never lets one run out, which would be the server's impatience, not the fault.
+inline refserver::ServerOptions patientServer() {
+    auto options = serverOptions();
+    options.hall.rules.turnMs = 600'000;
+    return options;
+}
+
 class HostilePeer : public ReferenceServerTest {
 protected:
-    HostilePeer() {
+    HostilePeer() : ReferenceServerTest(patientServer()) {
         shell::installSocketClient(shell, "127.0.0.1", relay.port(), [this](std::string_view line) {
             std::lock_guard guard(receivedMutex);
             ++receivedTotal;
