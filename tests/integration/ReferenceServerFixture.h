@@ -146,8 +146,10 @@ inline std::ostream& operator<<(std::ostream& out, const TableView& view) {
 // scenes. The test thread is the engine's main thread.
 class ReferenceServerTest : public ::testing::Test {
 protected:
-    explicit ReferenceServerTest(refserver::ServerOptions options = serverOptions())
-        : server(std::move(options), nullptr, std::make_unique<refserver::RandomDealer>(20261223)) {
+    // Without a clock the server runs on real time; a clock given must outlive the fixture.
+    explicit ReferenceServerTest(refserver::ServerOptions options = serverOptions(),
+                                 const refserver::Clock* clock = nullptr)
+        : server(std::move(options), clock, std::make_unique<refserver::RandomDealer>(20261223)) {
         engine::testing::Pump::setUpView({1334, 750});
         DeploymentSettings settings;
         settings.baseAddress = "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/";

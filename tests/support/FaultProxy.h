@@ -13,24 +13,22 @@
 #include <thread>
 #include <unistd.h>
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <vector>
 
 // A relay on 127.0.0.1 between the game's socket client and a server that notes every line
 // passing in either direction and misbehaves as a network does on request: it cuts the line,
 // drops it after the n-th line in one direction, stalls, delays and splits writes down to single
-// bytes. It never duplicates nor reorders anything. One connection at a time: a new one from the
-// client replaces the current pair.
+// bytes, or goes down as a line does in an outage. It never duplicates nor reorders anything. One
+// connection at a time: a new one from the client replaces the current pair.
 class FaultProxy {
 public:
     enum class Way { FromServer, FromClient };
 
     explicit FaultProxy(int serverPort) : serverPort_(serverPort) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        const int reuse = 1;
-        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-        sockaddr_in address = loopback(0);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 4);
+        listener_ = openListener(0);
+        sockaddr_in address{};
         socklen_t length = sizeof address;
         getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
@@ -43,7 +41,8 @@ public:
         poke();
         thread_.join();
         closePair();
-        ::close(listener_);
+        if (listener_ >= 0)
+            ::close(listener_);
         ::close(wake_[0]);
         ::close(wake_[1]);
     }
@@ -64,6 +63,29 @@ public:
         std::lock_guard guard(mutex_);
         (way == Way::FromServer ? fromServer_ : fromClient_).linesUntilDrop = count;
     }
+    // The line goes away: the current connection is cut and new ones are refused until up().
+    // In force when it returns.
+    void down() {
+        inLoop([this] {
+            closePair();
+            if (listener_ >= 0)
+                ::close(listener_);
+            listener_ = -1;
+        });
+    }
+    // The line is back on the same port; false when the port could not be had again.
+    bool up() {
+        bool listening = false;
+        inLoop([&] {
+            if (listener_ < 0)
+                listener_ = openListener(port_);
+            listening = listener_ >= 0;
+        });
+        return listening;
+    }
+    // New connections go to this server port from now on (a server that came back elsewhere).
+    void retarget(int serverPort) { serverPort_ = serverPort; }
+
     // Holds everything in both directions until resume().
     void stall() { stalled_ = true; }
     void resume() {
@@ -107,6 +129,40 @@ private:
         return address;
     }
 
+    static int openListener(int port) {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        const int reuse = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        sockaddr_in address = loopback(port);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener, 4) != 0) {
+            ::close(listener);
+            return -1;
+        }
+        return listener;
+    }
+
+    // Runs `task` on the loop thread, which owns the descriptors, and waits for it.
+    void inLoop(std::function<void()> task) {
+        std::unique_lock lock(mutex_);
+        tasks_.push_back(std::move(task));
+        const long ticket = ++tasksQueued_;
+        poke();
+        tasksDone_.wait(lock, [&] { return tasksRun_ >= ticket; });
+    }
+    void runTasks() {
+        std::vector<std::function<void()>> tasks;
+        {
+            std::lock_guard guard(mutex_);
+            tasks.swap(tasks_);
+        }
+        for (auto& task : tasks)
+            task();
+        std::lock_guard guard(mutex_);
+        tasksRun_ += static_cast<long>(tasks.size());
+        tasksDone_.notify_all();
+    }
+
     void poke() {
         const char byte = 1;
         [[maybe_unused]] auto written = write(wake_[1], &byte, 1);
@@ -114,6 +170,7 @@ private:
 
     void run() {
         while (!stopping_) {
+            runTasks();
             if (cutRequested_.exchange(false))
                 closePair();
             const bool stalled = stalled_;
@@ -205,7 +262,7 @@ private:
         }
     }
 
-    const int serverPort_;
+    std::atomic<int> serverPort_;
     int listener_ = -1;
     uint16_t port_ = 0;
     int wake_[2] = {-1, -1};
@@ -220,5 +277,9 @@ private:
     mutable std::mutex mutex_;
     Direction fromServer_;
     Direction fromClient_;
+    std::vector<std::function<void()>> tasks_; // these three guarded by mutex_
+    long tasksQueued_ = 0;
+    long tasksRun_ = 0;
+    std::condition_variable tasksDone_;
     std::thread thread_;
 };

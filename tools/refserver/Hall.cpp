@@ -303,6 +303,11 @@ std::optional<Millis> Hall::nextDeadline() const {
     return next;
 }
 
+void Hall::abandonHands() {
+    for (auto& [room, table] : tables_)
+        table->abandonHand();
+}
+
 int Hall::onlinePlayers() const {
     return static_cast<int>(std::count_if(sessions_.begin(), sessions_.end(),
                                           [](const auto& entry) { return entry.second.has_value(); }));

@@ -49,6 +49,9 @@ public:
 
     int onlinePlayers() const;
 
+    // The server stops: hands that are still running are called off and their stakes paid back.
+    void abandonHands();
+
 private:
     struct Presence {
         ConnectionId connection = 0; // 0 while disconnected

@@ -77,6 +77,8 @@ void RefServer::stop() {
         return;
     http_->stop();
     sockets_.stop();
+    // The hall's thread has ended with the socket loop.
+    hall_.abandonHands();
     running_ = false;
 }
 

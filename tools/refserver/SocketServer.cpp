@@ -38,10 +38,7 @@ SocketServer::SocketServer(const Clock& clock, const SocketLimits& limits) : clo
 
 SocketServer::~SocketServer() {
     stop();
-    for (auto& [id, connection] : connections_)
-        ::close(connection.fd);
-    if (listener_ >= 0)
-        ::close(listener_);
+    closeAll();
     ::close(wakeFd_);
     ::close(epoll_);
 }
@@ -80,6 +77,18 @@ void SocketServer::stop() {
     stopping_ = true;
     wake();
     thread_.join();
+    // A stopped server is gone for its clients, as a process that ended: they see their line
+    // close, and nobody can connect until another server listens on the port.
+    closeAll();
+}
+
+void SocketServer::closeAll() {
+    for (auto& [id, connection] : connections_)
+        ::close(connection.fd);
+    connections_.clear();
+    if (listener_ >= 0)
+        ::close(listener_);
+    listener_ = -1;
 }
 
 void SocketServer::wake() {

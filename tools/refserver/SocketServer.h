@@ -66,6 +66,8 @@ private:
     void handleLine(ConnectionId id, std::string_view line);
     bool admit(Connection& connection);
     void flush(ConnectionId id);
+    // Closes every connection and the listener; the loop is not running.
+    void closeAll();
     // Closes a misbehaving connection with one diagnostic line naming the reason.
     void drop(ConnectionId id, std::string_view reason);
     void closeMarked();

@@ -183,6 +183,19 @@ void Table::remove(PlayerId player) {
         updateSeatWait();
 }
 
+void Table::abandonHand() {
+    if (!isHandRunning())
+        return;
+    for (auto& seat : seats_)
+        if (seat && seat->inHand && !seat->player.isBot())
+            host_.refund(seat->player.id, stake_);
+    for (auto& seat : seats_)
+        if (seat)
+            seat->inHand = false;
+    phase_ = Phase::Waiting;
+    deadline_.reset();
+}
+
 void Table::dropPlayer(PlayerId player, std::string_view reason) {
     host_.send(player, Packet(PacketId::Alert).add(key::MESSAGE, reason).line());
     remove(player);

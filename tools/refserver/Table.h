@@ -62,6 +62,10 @@ public:
     Refusal knock(PlayerId player);
     Refusal chat(PlayerId player, std::string_view code);
 
+    // The server stops in the middle of the hand: whoever is still in it gets the stake back, as
+    // the hand will never be decided. Nothing is sent; the table is about to go.
+    void abandonHand();
+
     // The game-sync answer (208): the whole table as a seated player rebuilds it.
     std::string syncPacket() const;
 
