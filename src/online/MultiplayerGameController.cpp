@@ -5,12 +5,15 @@
 #include "online/GameDisplay.h"
 #include "online/GamePacket.h"
 #include "online/PacketCodes.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/InstantActions.h"
 #include "platform/engine/IntervalActions.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/Scene.h"
 #include "player/PlayerDataManager.h"
 #include "services/LPHelper.h"
+
+#include <memory>
 
 namespace {
 
@@ -29,10 +32,43 @@ void log(const std::string& line) {
     LPHelper().printLog(line);
 }
 
-// Runs `then` on the scene's clock after `seconds`; the wait starts once the scene is on stage.
+void completeMessage() {
+    if (auto* queue = PlayerDataManager::getInstance()->getQueueManager())
+        queue->onPacketProcessCompleted();
+}
+
+// The completion of a message whose display step waits on the scene: reported by the step, or
+// here when the step is dropped unrun (the scene left the stage and was cleaned up).
+class OwedCompletion {
+public:
+    OwedCompletion() = default;
+    OwedCompletion(const OwedCompletion&) = delete;
+    OwedCompletion& operator=(const OwedCompletion&) = delete;
+    ~OwedCompletion() {
+        if (!handedOver_)
+            completeMessage();
+    }
+    void handOver() { handedOver_ = true; }
+
+private:
+    bool handedOver_ = false;
+};
+
+// Runs `then`, which completes the message, on the scene's clock after `seconds`; the wait starts
+// once the scene is on stage. A scene that has left the stage (not running, no scene change under
+// way that could bring it on) never would: the message completes at once, so the queue goes on.
 void afterDelay(engine::Scene& scene, float seconds, std::function<void()> then) {
+    if (!scene.isRunning() && !engine::Director::getInstance()->isSceneChangePending()) {
+        log("table scene off stage; a delayed display step is skipped");
+        completeMessage();
+        return;
+    }
+    auto owed = std::make_shared<OwedCompletion>();
     scene.runAction(engine::Sequence::create(engine::DelayTime::create(seconds),
-                                             engine::CallFunc::create(std::move(then))));
+                                             engine::CallFunc::create([owed, then = std::move(then)] {
+                                                 owed->handOver();
+                                                 then();
+                                             })));
 }
 
 } // namespace

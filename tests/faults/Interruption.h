@@ -7,6 +7,7 @@
 // travel in real time, so a minute of outage takes a moment.
 
 #include "../integration/ReferenceServerFixture.h"
+#include "TempDir.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/UserDefault.h"
@@ -14,6 +15,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,9 +77,10 @@ private:
     bool released_ = false;
 };
 
-// Made before the server, which reads it.
+// Made before the server, which reads the clock and keeps its database in the folder.
 struct ServerGround {
     refserver::ManualClock serverClock;
+    TempDir serverFolder;
 };
 
 // Real server rules with short waits; the turn time is long enough that no turn of the player
@@ -97,9 +100,12 @@ protected:
     static constexpr Millis RETRY_MS = 30'000;
 
     enum class ServerTime { Real, Virtual };
+    enum class Accounts { InMemory, InAFile };
 
-    Interruption(refserver::ServerOptions options, ServerTime serverTime)
-        : ReferenceServerTest(std::move(options), serverTime == ServerTime::Virtual ? &serverClock : nullptr),
+    Interruption(refserver::ServerOptions options, ServerTime serverTime,
+                 Accounts accounts = Accounts::InMemory)
+        : ReferenceServerTest(stored(std::move(options), accounts, serverFolder),
+                              serverTime == ServerTime::Virtual ? &serverClock : nullptr),
           serverOnVirtualClock_(serverTime == ServerTime::Virtual) {
         auto* files = engine::FileUtils::getInstance();
         files->setDefaultResourceRootPath(KESTREL_SOURCE_DIR);
@@ -110,15 +116,9 @@ protected:
              [waits = waits](std::chrono::seconds interval) { waits->wait(interval); }});
         reference_server::players().setRegistrationObserver(
             [this](std::string_view outcome) { registrations.emplace_back(outcome); });
-        EventLog::dispatcher().addCustomEventListener("SOCKETNOTCONNECTED", [this](engine::EventCustom*) {
+        EventLog::dispatcher().addCustomEventListener("SOCKETNOTCONNECTED", [](engine::EventCustom*) {
             if (LobbyScene::getRunningLobby())
                 return;
-            // A table that leaves in the middle of a message reports the completion it owes, as
-            // the real scene does, so that the queue hands out what comes after the restore.
-            if (play.showing) {
-                play.showing = false;
-                controller().onPacketProcessComplete();
-            }
             if (auto* running = engine::Director::getInstance()->getRunningScene())
                 running->stopAllActions();
             if (auto lobby = LobbyScene::createScene())
@@ -127,7 +127,18 @@ protected:
     }
     ~Interruption() override {
         endRetries();
+        // The library must not see the restarted server's stop as a loss to retry.
+        shell::NetworkChangeReceiver::reportInternetCheck(false);
+        if (restarted)
+            restarted->stop();
         reference_server::players().setRegistrationObserver({});
+    }
+
+    static refserver::ServerOptions stored(refserver::ServerOptions options, Accounts accounts,
+                                           const TempDir& folder) {
+        if (accounts == Accounts::InAFile)
+            options.database = (folder.path() / "accounts.db").string();
+        return options;
     }
 
     // The retry thread's wait ends at once; with the session up the thread then ends too.
@@ -196,7 +207,8 @@ protected:
                holdUntil([&] { return sessions() > before; });
     }
 
-    // The last calls shown, lines sent and events heard, for a failure's message.
+    // The last calls shown, lines passed and events heard, and where the library stands, for a
+    // failure's message.
     std::string story() const {
         auto tail = [](const std::vector<std::string>& all, size_t count) {
             std::string text;
@@ -204,9 +216,73 @@ protected:
                 text += " " + all[i];
             return text;
         };
+        auto& queue = reference_server::queue();
+        const bool idle = queue.holdWhileIdle().has_value();
         return "calls:" + tail(play.calls, 6) + "; client sent:" + tail(link.linesFromClient(), 4) +
-               "; server sent:" + tail(link.linesFromServer(), 12) + "; events:" + tail(events.heard, 12);
+               "; server sent:" + tail(link.linesFromServer(), 12) + "; events:" + tail(events.heard, 12) +
+               "; queue: " + std::to_string(queue.getQueueSize()) +
+               (idle ? " waiting, idle" : " waiting, busy") +
+               (LobbyScene::getRunningLobby() ? "; in the lobby" : "; not in the lobby");
     }
+
+    // The line is down from the loss until `length` has passed on the clock; the library's own
+    // retries (one at once, then one every 30 s) bring the session back at the first attempt after.
+    void loseTheLineFor(Millis length) {
+        const int sessionsBefore = sessions();
+        link.down();
+        awaitTheRetry();
+        const Millis lost = waits->now();
+        const int attemptsBefore = waits->ended();
+        // The line is back before the step that reaches its end, so an attempt due then finds it.
+        ASSERT_TRUE(playUntil([&] { return waits->now() - lost + STEP_MS >= length; }));
+        ASSERT_EQ(sessions(), sessionsBefore) << "a session while the line was down";
+        ASSERT_EQ(waits->ended() - attemptsBefore, static_cast<int>((length - STEP_MS) / RETRY_MS))
+            << "the attempts made while the line was down";
+        ASSERT_TRUE(link.up());
+        ASSERT_TRUE(nextAttemptRestoresTheSession())
+            << "the session did not come back with the line; " << story();
+        // The retries run from the loss: the first one at the line's return or after it brings it back.
+        const Millis back = waits->now() - lost;
+        EXPECT_GE(back, length - STEP_MS);
+        EXPECT_LT(back, length + RETRY_MS);
+    }
+
+    // The server with its accounts in a file stops and starts again on it: on the same ports when
+    // they can be had again, on new ones otherwise, with the library pointed at them as its
+    // settings allow (the socket line through the relay, the scripts by their address).
+    bool startTheServerAgain() {
+        auto options = stored(interruptionOptions(), Accounts::InAFile, serverFolder);
+        options.socketPort = server.socketPort();
+        options.httpPort = server.httpPort();
+        restarted.emplace(options, nullptr, std::make_unique<refserver::RandomDealer>(20261224));
+        if (restarted->start())
+            return true;
+        options.socketPort = 0;
+        options.httpPort = 0;
+        restarted.emplace(options, nullptr, std::make_unique<refserver::RandomDealer>(20261224));
+        if (!restarted->start())
+            return false;
+        link.retarget(restarted->socketPort());
+        auto settings = DeploymentSettings::current();
+        settings.baseAddress = "http://127.0.0.1:" + std::to_string(restarted->httpPort()) + "/";
+        DeploymentSettings::install(settings);
+        return true;
+    }
+    // The player's account at the server now serving.
+    refserver::Account account() {
+        auto& accounts = restarted ? restarted->accounts() : server.accounts();
+        return *accounts.findByGuid(reference_server::players().getCurrentPlayerData()->getGuid());
+    }
+
+    // The messages since the deal of the first hand; -1 before it.
+    int messagesSinceTheDeal() const {
+        const auto lines = link.linesFromServer();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (reference_server::Line(lines[i]).id() == static_cast<int>(refserver::PacketId::Deal))
+                return static_cast<int>(lines.size() - i - 1);
+        return -1;
+    }
+    bool handDecided() const { return !serverLines(270).empty() || !serverLines(271).empty(); }
 
     LobbyScene* lobbyInPlay() const {
         auto* lobby = LobbyScene::getRunningLobby();
@@ -217,6 +293,7 @@ protected:
     std::shared_ptr<VirtualWaits> waits = std::make_shared<VirtualWaits>();
     std::vector<std::string> registrations; // the outcome of each registration, in order
     int balanceBefore = 0;
+    std::optional<refserver::RefServer> restarted;
 };
 
 } // namespace faults

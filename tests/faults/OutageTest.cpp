@@ -17,27 +17,6 @@ refserver::ServerOptions withGrace(Millis grace) {
 class Outage : public Interruption {
 protected:
     explicit Outage(Millis grace) : Interruption(withGrace(grace), ServerTime::Virtual) {}
-
-    // The line is down from the loss until `length` has passed on the clock; the library's own
-    // retries (one at once, then one every 30 s) bring the session back at the first attempt after.
-    void loseTheLineFor(Millis length) {
-        const int sessionsBefore = sessions();
-        link.down();
-        awaitTheRetry();
-        const Millis lost = waits->now();
-        const int attemptsBefore = waits->ended();
-        // The line is back before the step that reaches its end, so an attempt due then finds it.
-        ASSERT_TRUE(playUntil([&] { return waits->now() - lost + STEP_MS >= length; }));
-        ASSERT_EQ(sessions(), sessionsBefore) << "a session while the line was down";
-        ASSERT_EQ(waits->ended() - attemptsBefore, static_cast<int>((length - STEP_MS) / RETRY_MS))
-            << "the attempts made while the line was down";
-        ASSERT_TRUE(link.up());
-        ASSERT_TRUE(nextAttemptRestoresTheSession()) << "the session did not come back with the line";
-        // The retries run from the loss: the first one at the line's return or after it brings it back.
-        const Millis back = waits->now() - lost;
-        EXPECT_GE(back, length - STEP_MS);
-        EXPECT_LT(back, length + RETRY_MS);
-    }
 };
 
 // The server keeps the seat for 90 s: an outage of 60 s ends in the restore of the same hand.

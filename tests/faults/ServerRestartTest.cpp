@@ -1,7 +1,4 @@
 #include "Interruption.h"
-#include "TempDir.h"
-
-#include <optional>
 
 namespace {
 
@@ -12,55 +9,9 @@ using namespace reference_server;
 // The reference server keeps its accounts in a database file, stops in the middle of a hand and
 // starts again on the same file: a new process, as far as the library can tell. Its tables run on
 // real time; the library's reconnect waits run on the test's clock.
-// Made before the server, which opens its database there.
-struct DatabaseFolder {
-    TempDir serverFolder;
-};
-
-class ServerRestart : protected DatabaseFolder, public Interruption {
+class ServerRestart : public Interruption {
 protected:
-    ServerRestart() : Interruption(withDatabase(), ServerTime::Real) {}
-
-    refserver::ServerOptions withDatabase() const {
-        auto options = faults::interruptionOptions();
-        options.database = (serverFolder.path() / "accounts.db").string();
-        return options;
-    }
-
-    ~ServerRestart() override {
-        // The library must not see this server's stop as a loss to retry.
-        endRetries();
-        shell::NetworkChangeReceiver::reportInternetCheck(false);
-        if (restarted)
-            restarted->stop();
-    }
-
-    // The same ports when they can be had again; new ones otherwise, and the library pointed at
-    // them as its settings allow (the socket line through the relay, the scripts by their address).
-    bool startAgain() {
-        auto options = withDatabase();
-        options.socketPort = server.socketPort();
-        options.httpPort = server.httpPort();
-        restarted.emplace(options, nullptr, std::make_unique<refserver::RandomDealer>(20261224));
-        if (restarted->start())
-            return true;
-        options.socketPort = 0;
-        options.httpPort = 0;
-        restarted.emplace(options, nullptr, std::make_unique<refserver::RandomDealer>(20261224));
-        if (!restarted->start())
-            return false;
-        link.retarget(restarted->socketPort());
-        auto settings = DeploymentSettings::current();
-        settings.baseAddress = "http://127.0.0.1:" + std::to_string(restarted->httpPort()) + "/";
-        DeploymentSettings::install(settings);
-        return true;
-    }
-
-    refserver::Account account() {
-        return *restarted->accounts().findByGuid(players().getCurrentPlayerData()->getGuid());
-    }
-
-    std::optional<refserver::RefServer> restarted;
+    ServerRestart() : Interruption(faults::interruptionOptions(), ServerTime::Real, Accounts::InAFile) {}
 };
 
 TEST_F(ServerRestart, TheLibraryRegistersAgainAndEndsInTheLobbyWithTheBalanceTheServerHolds) {
@@ -77,7 +28,7 @@ TEST_F(ServerRestart, TheLibraryRegistersAgainAndEndsInTheLobbyWithTheBalanceThe
     EXPECT_EQ(registrations, std::vector<std::string>{"no answer"}) << "the server was down";
     ASSERT_TRUE(holdUntil([] { return LobbyScene::getRunningLobby() != nullptr; }));
 
-    ASSERT_TRUE(startAgain()) << "the server could not start again";
+    ASSERT_TRUE(startTheServerAgain()) << "the server could not start again";
     // Nothing happens before the library's next attempt, 30 s after the first.
     const Millis first = waits->now();
     ASSERT_TRUE(playUntil([&] { return waits->now() - first + STEP_MS >= RETRY_MS; }));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/GameConstants.h"
 #include "cards/CardSequence.h"
+#include "core/GameConstants.h"
 #include "net/NetQueueManager.h"
 #include "online/GameControllerInterface.h"
 #include "online/GameDisplay.h"
@@ -64,6 +64,19 @@ public:
         }
         if (table().getGameSyncRestore())
             after(play_.animationSeconds, [this] { controller_->onRestoreBannerDisplay(); });
+    }
+
+    // Whatever the scene was still showing ends when it leaves, as on the real table scene, and a
+    // message that reaches it afterwards completes at once: the queue goes on either way.
+    void onExit() override {
+        engine::Scene::onExit();
+        left_ = true;
+        stopAllActions();
+        if (play_.showing) {
+            play_.showing = false;
+            if (controller_)
+                controller_->onPacketProcessComplete();
+        }
     }
 
     bool setController(GameControllerInterface* controller) override {
@@ -243,6 +256,11 @@ private:
     // A call that shows a message: its completion comes after the animation, then the player's
     // next tap, if any.
     void shown(const std::string& call, Then next = {}) {
+        if (left_) {
+            note(call + " after the scene left");
+            controller_->onPacketProcessComplete();
+            return;
+        }
         if (play_.showing)
             ++play_.overlaps;
         play_.showing = true;
@@ -265,4 +283,5 @@ private:
     TablePlay& play_;
     GameControllerInterface* controller_ = nullptr;
     int lockedDiscardCard_ = -1;
+    bool left_ = false;
 };

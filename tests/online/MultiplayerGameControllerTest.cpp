@@ -254,6 +254,32 @@ TEST_F(MultiplayerGameControllerTest, ATurnStartIsShownAfterATenthOfASecondOnThe
     EXPECT_EQ(table.log.calls, Texts{"playerTurnStart()"});
 }
 
+// A table scene that leaves the stage (the line was lost and the lobby took over) never runs a
+// turn start waiting on its clock: the message completes anyway, or the queue would hold back
+// everything after it, the restore included.
+TEST_F(MultiplayerGameControllerTest, ATurnStartForATableThatLeftTheStageStillCompletes) {
+    for (const bool leftBeforeTheTurnStart : {true, false}) {
+        SCOPED_TRACE(leftBeforeTheTurnStart ? "left before the turn start" : "left during its wait");
+        Table table;
+        table.deal();
+        auto* queue = PlayerDataManager::getInstance()->getQueueManager();
+        queue->stopProcessFromPlay(); // a message under way
+        auto leave = [&] {
+            engine::Director::getInstance()->replaceScene(engine::Scene::create());
+            table.pump.frame();
+        };
+        if (leftBeforeTheTurnStart)
+            leave();
+        table.controller.onStartRoundReceived(OWN_SEAT, 30, 1);
+        table.pump.drain();
+        if (!leftBeforeTheTurnStart)
+            leave();
+        table.pump.advance(0.5);
+        EXPECT_TRUE(table.log.calls.empty());
+        EXPECT_TRUE(queue->holdWhileIdle().has_value()) << "the queue still waits for the turn start";
+    }
+}
+
 TEST_F(MultiplayerGameControllerTest, ARestoredTurnShowsTwoSecondsLessThanTheServerLeft) {
     struct Case {
         int turnTimerMs;
