@@ -55,9 +55,7 @@ struct Game {
             return;
         std::string rejected;
         auto run = BootRun::fromArguments({}, rejected);
-        run->settings.socketHost = "127.0.0.1";
-        run->settings.socketPort = server.socketPort();
-        run->settings.baseAddress = "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/";
+        run->settings.useLocalServer(server.socketPort(), server.httpPort());
         run->settingsFolder = folder.str();
         run->resourceRoot = KESTREL_SOURCE_DIR;
         run->applySettings();

@@ -55,6 +55,12 @@ DeploymentSettings& currentSettings() {
 
 } // namespace
 
+void DeploymentSettings::useLocalServer(int socketPort, int httpPort) {
+    socketHost = "127.0.0.1";
+    this->socketPort = socketPort;
+    baseAddress = "http://127.0.0.1:" + std::to_string(httpPort) + "/";
+}
+
 DeploymentSettings DeploymentSettings::current() {
     std::lock_guard lock(currentMutex);
     return currentSettings();

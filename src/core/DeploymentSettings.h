@@ -24,6 +24,9 @@ struct DeploymentSettings {
     // Shared with the store sandbox and the reference server to sign and check receipts.
     std::string receiptKey = "kestrel-sandbox-receipt-key";
 
+    // A game server on this machine: its socket on `socketPort`, its scripts on `httpPort`.
+    void useLocalServer(int socketPort, int httpPort);
+
     // The settings in force for this run; safe to read from any thread.
     static DeploymentSettings current();
     static void install(DeploymentSettings settings);

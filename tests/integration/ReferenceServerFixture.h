@@ -50,12 +50,7 @@ inline NetQueueManager& queue() {
 // Real time on the server with short waits, so that whole hands against its bots take a moment;
 // the turn time stays long enough that no turn of the player runs out while the test works.
 inline refserver::ServerOptions serverOptions() {
-    refserver::ServerOptions options;
-    options.socketPort = 0;
-    options.httpPort = 0;
-    options.hall.rules.bots = true;
-    options.hall.rules.seatWaitMs = 50;
-    options.hall.rules.botDelayMs = 10;
+    refserver::ServerOptions options = refserver::withQuickBots();
     options.hall.rules.restartMs = 300;
     return options;
 }
@@ -152,8 +147,7 @@ protected:
         : server(std::move(options), clock, std::make_unique<refserver::RandomDealer>(20261223)) {
         engine::testing::Pump::setUpView({1334, 750});
         DeploymentSettings settings;
-        settings.baseAddress = "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/";
-        settings.socketPort = link.port();
+        settings.useLocalServer(link.port(), server.httpPort());
         DeploymentSettings::install(settings);
         shell::installMainActivity(shell);
         // The desktop receiver finds the library's receivers by weak link: make sure they are here.

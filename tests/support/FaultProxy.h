@@ -1,20 +1,19 @@
 #pragma once
 
-#include <arpa/inet.h>
+#include "LoopbackSockets.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-#include <algorithm>
-#include <condition_variable>
-#include <functional>
 #include <vector>
 
 // A relay on 127.0.0.1 between the game's socket client and a server that notes every line
@@ -27,24 +26,17 @@ public:
     enum class Way { FromServer, FromClient };
 
     explicit FaultProxy(int serverPort) : serverPort_(serverPort) {
-        listener_ = openListener(0);
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        if (pipe(wake_) != 0)
-            wake_[0] = wake_[1] = -1;
+        listener_ = loopback::openListener(0);
+        port_ = loopback::portOf(listener_);
         thread_ = std::thread([this] { run(); });
     }
     ~FaultProxy() {
         stopping_ = true;
-        poke();
+        wake_.poke();
         thread_.join();
         closePair();
         if (listener_ >= 0)
             ::close(listener_);
-        ::close(wake_[0]);
-        ::close(wake_[1]);
     }
     FaultProxy(const FaultProxy&) = delete;
     FaultProxy& operator=(const FaultProxy&) = delete;
@@ -54,7 +46,7 @@ public:
     // Closes both ends of the current connection, as a lost network does.
     void cut() {
         cutRequested_ = true;
-        poke();
+        wake_.poke();
     }
 
     // Cuts the connection right after the `count`-th line from now in that direction has been
@@ -78,7 +70,7 @@ public:
         bool listening = false;
         inLoop([&] {
             if (listener_ < 0)
-                listener_ = openListener(port_);
+                listener_ = loopback::openListener(port_);
             listening = listener_ >= 0;
         });
         return listening;
@@ -90,7 +82,7 @@ public:
     void stall() { stalled_ = true; }
     void resume() {
         stalled_ = false;
-        poke();
+        wake_.poke();
     }
     // Passes bytes on in pieces of at most `bytes` (0: as they came), waiting `delay` before each.
     void shape(size_t bytes, std::chrono::microseconds delay) {
@@ -121,33 +113,12 @@ private:
         }
     };
 
-    static sockaddr_in loopback(int port) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
-    static int openListener(int port) {
-        const int listener = socket(AF_INET, SOCK_STREAM, 0);
-        const int reuse = 1;
-        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-        sockaddr_in address = loopback(port);
-        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener, 4) != 0) {
-            ::close(listener);
-            return -1;
-        }
-        return listener;
-    }
-
     // Runs `task` on the loop thread, which owns the descriptors, and waits for it.
     void inLoop(std::function<void()> task) {
         std::unique_lock lock(mutex_);
         tasks_.push_back(std::move(task));
         const long ticket = ++tasksQueued_;
-        poke();
+        wake_.poke();
         tasksDone_.wait(lock, [&] { return tasksRun_ >= ticket; });
     }
     void runTasks() {
@@ -163,27 +134,20 @@ private:
         tasksDone_.notify_all();
     }
 
-    void poke() {
-        const char byte = 1;
-        [[maybe_unused]] auto written = write(wake_[1], &byte, 1);
-    }
-
     void run() {
         while (!stopping_) {
             runTasks();
             if (cutRequested_.exchange(false))
                 closePair();
             const bool stalled = stalled_;
-            pollfd watched[] = {{wake_[0], POLLIN, 0},
+            pollfd watched[] = {{wake_.readEnd(), POLLIN, 0},
                                 {listener_, POLLIN, 0},
                                 {stalled ? -1 : client_, POLLIN, 0},
                                 {stalled ? -1 : server_, POLLIN, 0}};
             if (poll(watched, 4, -1) <= 0)
                 continue;
-            if (watched[0].revents != 0) {
-                char bytes[64];
-                [[maybe_unused]] auto drained = read(wake_[0], bytes, sizeof bytes);
-            }
+            if (watched[0].revents != 0)
+                wake_.drain();
             if (watched[1].revents & POLLIN)
                 acceptClient();
             if (client_ >= 0 && watched[2].revents != 0 && !relay(client_, server_, fromClient_))
@@ -194,23 +158,12 @@ private:
     }
 
     void acceptClient() {
-        const int accepted = accept(listener_, nullptr, nullptr);
-        if (accepted < 0)
+        const auto [client, server] = loopback::acceptPair(listener_, serverPort_);
+        if (client < 0)
             return;
         closePair();
-        const int upstream = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = loopback(serverPort_);
-        if (connect(upstream, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(upstream);
-            ::close(accepted);
-            return;
-        }
-        // Small lines go out at once, as on the direct connection.
-        const int noDelay = 1;
-        for (int fd : {accepted, upstream})
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-        client_ = accepted;
-        server_ = upstream;
+        client_ = client;
+        server_ = server;
         ++connections_;
     }
 
@@ -253,19 +206,14 @@ private:
             fromServer_.partial.clear();
             fromClient_.partial.clear();
         }
-        for (int* fd : {&client_, &server_}) {
-            if (*fd < 0)
-                continue;
-            shutdown(*fd, SHUT_RDWR);
-            ::close(*fd);
-            *fd = -1;
-        }
+        loopback::shut(client_);
+        loopback::shut(server_);
     }
 
     std::atomic<int> serverPort_;
     int listener_ = -1;
     uint16_t port_ = 0;
-    int wake_[2] = {-1, -1};
+    loopback::WakePipe wake_;
     int client_ = -1; // loop thread only
     int server_ = -1; // loop thread only
     std::atomic<bool> stopping_{false};

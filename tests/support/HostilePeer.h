@@ -1,12 +1,11 @@
 #pragma once
 
-#include <arpa/inet.h>
+#include "LoopbackSockets.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <string>
 #include <string_view>
@@ -27,28 +26,17 @@ public:
     using Payload = std::function<bool(std::string& chunk)>;
 
     explicit HostileRelay(int serverPort) : serverPort_(serverPort) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        const int reuse = 1;
-        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-        sockaddr_in address = loopback(0);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener_, 4);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        if (pipe(wake_) != 0)
-            wake_[0] = wake_[1] = -1;
+        listener_ = loopback::openListener(0);
+        port_ = loopback::portOf(listener_);
         thread_ = std::thread([this] { run(); });
     }
     ~HostileRelay() {
         stopping_ = true;
-        poke();
+        wake_.poke();
         thread_.join();
         std::lock_guard guard(mutex_);
         closePair();
         ::close(listener_);
-        ::close(wake_[0]);
-        ::close(wake_[1]);
     }
     HostileRelay(const HostileRelay&) = delete;
     HostileRelay& operator=(const HostileRelay&) = delete;
@@ -100,7 +88,7 @@ public:
             payload_ = std::move(payload);
             injectNow_ = true;
         }
-        poke();
+        wake_.poke();
     }
     bool injected() const { return injected_.load(); }
     size_t injectedBytes() const { return injectedBytes_.load(); }
@@ -133,19 +121,6 @@ public:
     }
 
 private:
-    static sockaddr_in loopback(int port) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
-    void poke() {
-        const char byte = 1;
-        [[maybe_unused]] auto written = write(wake_[1], &byte, 1);
-    }
-
     void run() {
         while (!stopping_) {
             int client, server;
@@ -154,14 +129,14 @@ private:
                 client = client_;
                 server = server_;
             }
-            pollfd watched[] = {
-                {wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
+            pollfd watched[] = {{wake_.readEnd(), POLLIN, 0},
+                                {listener_, POLLIN, 0},
+                                {client, POLLIN, 0},
+                                {server, POLLIN, 0}};
             if (poll(watched, 4, -1) <= 0)
                 continue;
-            if (watched[0].revents != 0) {
-                char bytes[64];
-                [[maybe_unused]] auto drained = read(wake_[0], bytes, sizeof bytes);
-            }
+            if (watched[0].revents != 0)
+                wake_.drain();
             if (watched[1].revents & POLLIN)
                 acceptClient();
             injectIfAsked();
@@ -187,23 +162,13 @@ private:
     }
 
     void acceptClient() {
-        const int accepted = accept(listener_, nullptr, nullptr);
-        if (accepted < 0)
+        const auto [client, server] = loopback::acceptPair(listener_, serverPort_);
+        if (client < 0)
             return;
-        const int upstream = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = loopback(serverPort_);
-        if (connect(upstream, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(upstream);
-            ::close(accepted);
-            return;
-        }
-        const int noDelay = 1;
-        for (int fd : {accepted, upstream})
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         std::lock_guard guard(mutex_);
         closePair();
-        client_ = accepted;
-        server_ = upstream;
+        client_ = client;
+        server_ = server;
         ++connections_;
     }
 
@@ -218,13 +183,8 @@ private:
         fromClientPartial_.clear();
         held_.clear();
         heldFrom_ = 0;
-        for (int* fd : {&client_, &server_}) {
-            if (*fd < 0)
-                continue;
-            shutdown(*fd, SHUT_RDWR);
-            ::close(*fd);
-            *fd = -1;
-        }
+        loopback::shut(client_);
+        loopback::shut(server_);
     }
 
     bool fromClient(int client, int server) {
@@ -236,7 +196,7 @@ private:
             std::lock_guard guard(mutex_);
             note(fromClientPartial_, clientLines_, {bytes, static_cast<size_t>(size)}, nullptr);
         }
-        return sendAll(server, {bytes, static_cast<size_t>(size)});
+        return loopback::sendAll(server, {bytes, static_cast<size_t>(size)});
     }
 
     // Passes the server's bytes on, or holds them; the payload goes out right behind the line that
@@ -255,7 +215,7 @@ private:
             rest.remove_prefix(piece.size());
             if (holding_) {
                 held_.append(piece);
-            } else if (client_ < 0 || !sendAll(client_, piece)) {
+            } else if (client_ < 0 || !loopback::sendAll(client_, piece)) {
                 return false;
             } else {
                 linesPassed_ += lineEnd != std::string_view::npos;
@@ -302,7 +262,7 @@ private:
         injected_ = true;
         std::string chunk;
         while (chunk.clear(), payload(chunk)) {
-            if (client < 0 || !sendAll(client, chunk)) {
+            if (client < 0 || !loopback::sendAll(client, chunk)) {
                 injectionRefused_ = true;
                 return;
             }
@@ -310,20 +270,10 @@ private:
         }
     }
 
-    static bool sendAll(int to, std::string_view bytes) {
-        while (!bytes.empty()) {
-            const auto written = ::send(to, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (written <= 0)
-                return false;
-            bytes.remove_prefix(static_cast<size_t>(written));
-        }
-        return true;
-    }
-
     const int serverPort_;
     int listener_ = -1;
     uint16_t port_ = 0;
-    int wake_[2] = {-1, -1};
+    loopback::WakePipe wake_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> connections_{0};
     std::atomic<bool> injected_{false};

@@ -1,6 +1,8 @@
 // The game in a desktop window under an X display (a virtual one in CI): input through the
 // window's own event queue, the picture read back from the window. Skipped without a display.
 
+#include "platform/shell/DesktopWindow.h"
+
 #include "TempDir.h"
 #include "app/BootRun.h"
 #include "app/GameApplication.h"
@@ -12,7 +14,6 @@
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/Widget.h"
 #include "platform/shell/DesktopShell.h"
-#include "platform/shell/DesktopWindow.h"
 #include "platform/shell/MainActivity.h"
 #include "platform/shell/NetworkChangeReceiver.h"
 #include "platform/shell/SocketClient.h"
@@ -133,7 +134,8 @@ TEST(DesktopWindow, TheMouseIsATouchEscapeTheBackKeyAndTheWindowsSizeTheViews) {
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
     pushKey(SDL_KEYUP, SDLK_ESCAPE);
     EXPECT_TRUE(window.pollEvents());
-    EXPECT_EQ(heard, (std::vector<std::string>{"began 100,49", "moved 200", "ended 0", "pressed 6", "released 6"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"began 100,49", "moved 200", "ended 0", "pressed 6", "released 6"}));
 
     // A 4:3 window shows the tablet's visible area.
     SDL_Event resized{};
@@ -162,21 +164,14 @@ TEST(DesktopWindow, ClicksInTheLobbyReachTheTableAndTheWindowShowsTheRenderersFr
     shell::DesktopWindow window("test", 1334, 750);
     if (!window.isOpen())
         GTEST_SKIP() << window.error();
-    refserver::ServerOptions options;
-    options.socketPort = 0;
-    options.httpPort = 0;
-    options.hall.rules.bots = true;
-    options.hall.rules.seatWaitMs = 50;
-    options.hall.rules.botDelayMs = 10;
-    refserver::RefServer server(options, nullptr, std::make_unique<refserver::RandomDealer>(7));
+    refserver::RefServer server(refserver::withQuickBots(), nullptr,
+                                std::make_unique<refserver::RandomDealer>(7));
     ASSERT_TRUE(server.start());
     TempDir data;
     std::string rejected;
     auto run = BootRun::fromArguments({}, rejected);
     ASSERT_TRUE(run);
-    run->settings.socketHost = "127.0.0.1";
-    run->settings.socketPort = server.socketPort();
-    run->settings.baseAddress = "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/";
+    run->settings.useLocalServer(server.socketPort(), server.httpPort());
     run->settingsFolder = data.str();
     run->resourceRoot = KESTREL_SOURCE_DIR;
     run->applySettings();
@@ -214,14 +209,16 @@ TEST(DesktopWindow, ClicksInTheLobbyReachTheTableAndTheWindowShowsTheRenderersFr
                 click(window, bet);
         return false;
     })) << "the table";
-    ASSERT_TRUE(frameUntil(window, [&, until = director->getTotalTime() + 1] { return director->getTotalTime() >= until; }));
+    ASSERT_TRUE(frameUntil(
+        window, [&, until = director->getTotalTime() + 1] { return director->getTotalTime() >= until; }));
 
     const auto shownPixels = window.screenshot();
     const auto frame = window.rendererFrame();
     ASSERT_EQ(shownPixels.size(), 1334u * 750u);
     EXPECT_TRUE(shownPixels == frame) << "the window shows the renderer's frame";
     // Not a blank frame: the table's felt is there.
-    EXPECT_GT(std::count_if(frame.begin(), frame.end(), [](std::uint32_t pixel) { return (pixel & 0xffffff) != 0; }),
+    EXPECT_GT(std::count_if(frame.begin(), frame.end(),
+                            [](std::uint32_t pixel) { return (pixel & 0xffffff) != 0; }),
               1334 * 750 / 2);
 
     shell::NetworkChangeReceiver::reportInternetCheck(false);

@@ -230,9 +230,7 @@ int runPlay(kestrel::Arguments arguments) {
             std::fprintf(stderr, "kestrel play: the reference server did not start\n");
             return 1;
         }
-        run->settings.socketHost = "127.0.0.1";
-        run->settings.socketPort = server->socketPort();
-        run->settings.baseAddress = "http://127.0.0.1:" + std::to_string(server->httpPort()) + "/";
+        run->settings.useLocalServer(server->socketPort(), server->httpPort());
     }
     TemporaryFolder scratch;
     if (run->settingsFolder.empty() && run->settings.writableFolder.empty())

@@ -19,6 +19,16 @@ std::optional<int> number(std::string_view text, int low, int high) {
 
 } // namespace
 
+ServerOptions withQuickBots() {
+    ServerOptions options;
+    options.socketPort = 0;
+    options.httpPort = 0;
+    options.hall.rules.bots = true;
+    options.hall.rules.seatWaitMs = 50;
+    options.hall.rules.botDelayMs = 10;
+    return options;
+}
+
 std::optional<ServerOptions> parseServerArguments(std::span<const std::string_view> arguments) {
     ServerOptions options;
     if (const char* key = std::getenv(kReceiptKeyVariable.data()); key != nullptr && *key != '\0')

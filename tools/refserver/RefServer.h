@@ -29,6 +29,10 @@ struct ServerOptions {
     SocketLimits limits;
 };
 
+// Free loopback ports and bots that fill the empty seats after a short wait and play at once: the
+// server of local play and of the tests that play whole hands against it.
+ServerOptions withQuickBots();
+
 // Reads `[--port P] [--http-port Q] [--db FILE] [--bots] [--turn-ms MS]`; no options on a mistake.
 // The receipt key comes from the environment variable named above, never from the command line.
 std::optional<ServerOptions> parseServerArguments(std::span<const std::string_view> arguments);

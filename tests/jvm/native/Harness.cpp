@@ -56,12 +56,7 @@ private:
 };
 
 refserver::ServerOptions serverOptions() {
-    refserver::ServerOptions options;
-    options.socketPort = 0;
-    options.httpPort = 0;
-    options.hall.rules.bots = true;
-    options.hall.rules.seatWaitMs = 50;
-    options.hall.rules.botDelayMs = 10;
+    refserver::ServerOptions options = refserver::withQuickBots();
     options.hall.rules.restartMs = 300;
     return options;
 }
@@ -166,8 +161,7 @@ JNIEXPORT jintArray JNICALL Java_com_kestrel_jvmtest_Native_startServer(JNIEnv* 
     files->setWritablePath(current.writable.string() + "/");
     files->setDefaultResourceRootPath(KESTREL_SOURCE_DIR);
     DeploymentSettings settings;
-    settings.baseAddress = "http://127.0.0.1:" + std::to_string(current.server->httpPort()) + "/";
-    settings.socketPort = current.server->socketPort();
+    settings.useLocalServer(current.server->socketPort(), current.server->httpPort());
     DeploymentSettings::install(settings);
     const jint ports[] = {current.server->socketPort(), current.server->httpPort()};
     jintArray answer = env->NewIntArray(2);
