@@ -1,14 +1,13 @@
 // The desktop socket client's inbound side: framing alone, and lines from a loopback peer to the
 // listener on the reading thread.
 
+#include "../tests/support/LoopbackSockets.h"
 #include "platform/shell/SocketClient.h"
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <condition_variable>
 #include <mutex>
-#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,16 +24,6 @@ std::string stream(size_t lines) {
     for (size_t i = 0; i < lines; ++i)
         bytes.append(fetchPush).push_back('\n');
     return bytes;
-}
-
-bool sendAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(sent));
-    }
-    return true;
 }
 
 void BM_LineFraming(benchmark::State& state) {
@@ -55,19 +44,12 @@ BENCHMARK(BM_LineFraming)->Arg(16)->Arg(1500)->Arg(64 * 1024);
 
 // Lines written by a peer on 127.0.0.1 until the listener on the reading thread has them all.
 void BM_LoopbackMessages(benchmark::State& state) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener, 1);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int listener = loopback::openListener(0);
 
     std::mutex mutex;
     std::condition_variable arrived;
     size_t received = 0;
-    shell::SocketClient client("127.0.0.1", ntohs(address.sin_port),
+    shell::SocketClient client("127.0.0.1", loopback::portOf(listener),
                                {[&](std::string_view) {
                                     std::lock_guard lock(mutex);
                                     if (++received % 1024 == 0)
@@ -79,7 +61,7 @@ void BM_LoopbackMessages(benchmark::State& state) {
     const std::string batch = stream(1024);
     size_t expected = 0;
     for (auto _ : state) {
-        if (!sendAll(peer, batch)) {
+        if (!loopback::sendAll(peer, batch)) {
             state.SkipWithError("the client stopped reading");
             break;
         }

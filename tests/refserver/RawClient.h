@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/LoopbackSockets.h"
 #include "RefserverTestSupport.h"
 
 #include <arpa/inet.h>
@@ -20,10 +21,7 @@ public:
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         if (receiveBuffer > 0)
             setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = loopback::address(port);
         connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     ~RawClient() { ::close(fd_); }
@@ -34,15 +32,7 @@ public:
     int fd() const { return fd_; }
 
     // Writes as much as the socket takes; false once the server has gone away.
-    bool sendRaw(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const auto sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            if (sent <= 0)
-                return false;
-            bytes.remove_prefix(static_cast<size_t>(sent));
-        }
-        return true;
-    }
+    bool sendRaw(std::string_view bytes) { return loopback::sendAll(fd_, bytes); }
     bool send(std::string_view json) { return sendRaw(std::string(json) + "\n"); }
 
     // The next message, or none when nothing complete arrives in time or the server closed.
